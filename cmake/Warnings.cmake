@@ -1,0 +1,5 @@
+# Warnings for our own targets; third-party headers come in as system includes.
+function(vellumor_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+    -Wno-restrict)  # GCC 12 reports false positives inside std::string
+endfunction()

@@ -1,0 +1,218 @@
+#pragma once
+// The document model the RTF reader fills and the renderer lays out. Plain data: measurements
+// in twips (1/1440 inch) unless a name says otherwise, text in UTF-8.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace vellumor::rtf {
+
+struct Color {
+    std::uint8_t red = 0, green = 0, blue = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class Underline { None, Single, Double, Thick, Dotted, Dash, DashDot, DashDotDot, Wave, Word };
+enum class VerticalPosition { Baseline, Superscript, Subscript };
+
+struct CharFormat {
+    std::string fontFamily;          // the font table's name, e.g. "Times New Roman"
+    int fontSizeHalfPoints = 24;     // \fs
+    bool bold = false, italic = false, strike = false, doubleStrike = false;
+    bool allCaps = false, smallCaps = false, hidden = false, outline = false, shadow = false;
+    Underline underline = Underline::None;
+    std::optional<Color> color;      // \cf; nullopt = automatic (black)
+    std::optional<Color> highlight;  // \highlight or \chcbpat
+    VerticalPosition position = VerticalPosition::Baseline;
+    int baselineShiftHalfPoints = 0;  // \up (positive) / \dn (negative)
+    int spacingTwips = 0;             // \expndtw
+    int scalePercent = 100;           // \charscalex
+    bool symbolFont = false;          // the font uses the symbol charset (\fcharset2)
+    friend bool operator==(const CharFormat&, const CharFormat&) = default;
+};
+
+enum class Alignment { Left, Center, Right, Justify };
+
+struct TabStop {
+    enum class Kind { Left, Center, Right, Decimal, Bar };
+    enum class Leader { None, Dots, Hyphens, Underline, ThickLine, Equals, MiddleDots };
+    int positionTwips = 0;
+    Kind kind = Kind::Left;
+    Leader leader = Leader::None;
+    friend bool operator==(const TabStop&, const TabStop&) = default;
+};
+
+struct BorderLine {
+    enum class Style { None, Single, Double, Thick, Dotted, Dashed, DotDash, Triple, Wavy, Inset, Outset };
+    Style style = Style::None;
+    int widthTwips = 0;     // \brdrw
+    int spacingTwips = 0;   // \brsp
+    std::optional<Color> color;
+    bool present() const { return style != Style::None; }
+    friend bool operator==(const BorderLine&, const BorderLine&) = default;
+};
+
+struct Borders {
+    BorderLine top, left, bottom, right, between;
+    friend bool operator==(const Borders&, const Borders&) = default;
+};
+
+struct ParagraphFormat {
+    Alignment alignment = Alignment::Left;
+    int leftIndentTwips = 0, rightIndentTwips = 0, firstLineIndentTwips = 0;  // \li \ri \fi
+    int spaceBeforeTwips = 0, spaceAfterTwips = 0;                            // \sb \sa
+    int lineSpacing = 0;              // \sl: 0 auto; >0 at least; <0 exactly (twips)
+    bool lineSpacingMultiple = false;  // \slmult1: \sl is in 240ths of a line
+    std::vector<TabStop> tabs;
+    bool keepTogether = false, keepWithNext = false, pageBreakBefore = false;
+    bool rightToLeft = false;
+    Borders borders;
+    std::optional<Color> shading;     // \cbpat (with \shading percentage applied)
+    int styleIndex = 0;               // \s
+    int outlineLevel = -1;            // \outlinelevel, -1 = body text
+    friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
+};
+
+struct Block;
+
+// A picture as stored in the document, not yet decoded.
+struct Picture {
+    enum class Format { Png, Jpeg, Emf, Wmf, Dib, Bitmap, MacPict, Unknown };
+    Format format = Format::Unknown;
+    std::vector<std::uint8_t> data;
+    int widthUnits = 0, heightUnits = 0;  // \picw \pich: pixels, or 0.01 mm for metafiles
+    int goalWidthTwips = 0, goalHeightTwips = 0;  // \picwgoal \pichgoal (0 = not given)
+    int scaleXPercent = 100, scaleYPercent = 100;  // \picscalex \picscaley
+    int cropLeftTwips = 0, cropTopTwips = 0, cropRightTwips = 0, cropBottomTwips = 0;
+    int metafileMapMode = 0;  // the N of \wmetafileN
+    std::size_t sourceOffset = 0;  // byte position in the RTF, for messages
+};
+
+// A run of text in one format. Tabs are "\t", manual line breaks (\line) are "\n".
+struct TextRun {
+    std::string text;
+    CharFormat format;
+    std::string link;  // the target of the HYPERLINK field the run stands in, "" if none
+};
+
+// A field whose result depends on the layout: the page number or the number of pages.
+struct PageField {
+    enum class Kind { Page, NumPages, SectionPages };
+    Kind kind = Kind::Page;
+    CharFormat format;
+    std::string storedResult;  // what the writer put in \fldrslt
+};
+
+struct InlinePicture {
+    Picture picture;
+    CharFormat format;
+};
+
+// A footnote or endnote mark in the text, with the note's own content.
+struct NoteReference {
+    bool endnote = false;
+    std::string customMark;  // the writer's mark when it is not automatic numbering
+    CharFormat format;       // of the mark in the text
+    std::vector<Block> content;
+};
+
+using Inline = std::variant<TextRun, PageField, InlinePicture, NoteReference>;
+
+// A list label, already numbered by the reader ("1.", "a)", "•" ...), with its own format.
+struct ListMarker {
+    std::string text;
+    CharFormat format;
+    bool followedByTab = true;  // \levelfollow 0
+};
+
+struct Paragraph {
+    ParagraphFormat format;
+    std::optional<ListMarker> marker;
+    std::vector<Inline> content;
+};
+
+struct CellFormat {
+    int rightBoundaryTwips = 0;  // \cellx, relative to the row's origin as written
+    Borders borders;
+    std::optional<Color> shading;
+    enum class VerticalAlign { Top, Center, Bottom };
+    VerticalAlign verticalAlign = VerticalAlign::Top;
+    bool mergeFirst = false, mergeContinue = false;              // \clmgf \clmrg
+    bool verticalMergeFirst = false, verticalMergeContinue = false;  // \clvmgf \clvmrg
+    int preferredWidthTwips = 0;  // \clwWidth with \clftsWidth3
+};
+
+struct TableCell {
+    CellFormat format;
+    std::vector<Block> blocks;
+};
+
+struct TableRow {
+    std::vector<TableCell> cells;
+    int leftTwips = 0;       // \trleft
+    int gapHalfTwips = 0;    // \trgaph (half the space between cells)
+    Alignment alignment = Alignment::Left;  // \trql \trqc \trqr
+    int heightTwips = 0;     // \trrh: >0 at least, <0 exactly
+    bool header = false;     // \trhdr: repeated on each page
+    bool keepTogether = false;
+    int paddingLeftTwips = -1, paddingRightTwips = -1, paddingTopTwips = 0, paddingBottomTwips = 0;
+};
+
+struct Table {
+    std::vector<TableRow> rows;
+    int nestingLevel = 1;  // \itap of its rows
+};
+
+struct Block {
+    std::variant<Paragraph, Table> content;
+};
+
+struct PageSetup {
+    int paperWidthTwips = 12240, paperHeightTwips = 15840;  // US Letter, the RTF default
+    int marginLeftTwips = 1800, marginRightTwips = 1800;
+    int marginTopTwips = 1440, marginBottomTwips = 1440;
+    int headerDistanceTwips = 720, footerDistanceTwips = 720;
+    int gutterTwips = 0;
+    bool landscape = false;
+    int columns = 1;
+    int columnSpacingTwips = 720;
+};
+
+struct HeadersFooters {
+    std::vector<Block> header, headerFirst, headerLeft, headerRight;
+    std::vector<Block> footer, footerFirst, footerLeft, footerRight;
+};
+
+struct Section {
+    enum class Break { Page, Continuous, Column, EvenPage, OddPage };
+    Break breakBefore = Break::Page;
+    PageSetup page;
+    bool titlePage = false;          // \titlepg: first-page header and footer
+    int pageNumberStart = 1;         // \pgnstarts
+    bool restartPageNumbers = false;  // \pgnrestart
+    HeadersFooters headersFooters;
+    std::vector<Block> blocks;
+};
+
+// Something the reader noticed and worked around, with the byte position where it happened.
+struct ReadWarning {
+    std::size_t offset = 0;
+    std::string message;
+};
+
+struct DocumentInfo {
+    std::string title, subject, author, company;
+};
+
+struct Document {
+    std::vector<Section> sections;  // at least one once read
+    bool facingPages = false;       // \facingp: left and right headers differ
+    int defaultTabTwips = 720;      // \deftab
+    DocumentInfo info;
+    std::vector<ReadWarning> warnings;
+};
+
+}  // namespace vellumor::rtf

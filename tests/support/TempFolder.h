@@ -1,0 +1,23 @@
+#pragma once
+// A temporary folder that is removed with everything in it when the object goes.
+#include <string>
+
+namespace vellumor::testing {
+
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    // path()/relative; creates the parent folders.
+    std::string file(const std::string& relative, const std::string& contents = {}) const;
+    std::string folder(const std::string& relative) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace vellumor::testing

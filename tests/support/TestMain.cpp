@@ -1,0 +1,24 @@
+// Every test program starts here: the real home and configuration are never touched, and a Qt
+// application exists (offscreen) for the tests that need one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "support/TempFolder.h"
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    vellumor::testing::TempFolder home;
+    const std::string config = home.folder(".config");
+    setenv("HOME", home.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("VELLUMOR_PLATFORM_ROOT", home.folder("platform-root").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.folder("runtime").c_str(), 1);
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
