@@ -17,6 +17,7 @@ inline constexpr long kFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
 inline constexpr long kAccessDenied = 5;     // ERROR_ACCESS_DENIED
 inline constexpr long kInvalidHandle = 6;    // ERROR_INVALID_HANDLE
 inline constexpr long kMoreData = 234;       // ERROR_MORE_DATA
+inline constexpr long kBadPathName = 161;    // ERROR_BAD_PATHNAME
 }  // namespace registry_status
 
 inline constexpr std::uint32_t kKeyAllAccessNoRead = 0x3F;
@@ -36,6 +37,11 @@ public:
     // not fit and gives kMoreData.
     virtual long RegQueryValueA(RegistryKey key, const std::string& subKey, std::string& text,
                                 std::size_t bufferLength) = 0;
+    // Reads the REG_SZ value valueName of the key ("" is the default value) without a length
+    // limit; kFileNotFound when the value is missing. (The printer's driver reads its two values
+    // with it.)
+    virtual long RegQueryValueExA(RegistryKey key, const std::string& valueName,
+                                  std::string& text) = 0;
     virtual long RegCloseKey(RegistryKey key) = 0;
 };
 

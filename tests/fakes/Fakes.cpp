@@ -135,6 +135,20 @@ long FakeRegistry::RegQueryValueA(RegistryKey key, const std::string& subKey, st
     return registry_status::kSuccess;
 }
 
+long FakeRegistry::RegQueryValueExA(RegistryKey key, const std::string& valueName,
+                                    std::string& text) {
+    const auto handle = handles_.find(key);
+    if (handle == handles_.end()) return registry_status::kInvalidHandle;
+    std::string name = valueName;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto& values = keys_[handle->second];
+    const auto value = values.find(name);
+    if (value == values.end()) return registry_status::kFileNotFound;
+    text = value->second;
+    return registry_status::kSuccess;
+}
+
 long FakeRegistry::RegCloseKey(RegistryKey key) {
     calls.push_back("close");
     return handles_.erase(key) == 1 ? registry_status::kSuccess : registry_status::kInvalidHandle;

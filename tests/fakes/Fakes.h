@@ -118,6 +118,8 @@ public:
                         const std::string& text) override;
     long RegQueryValueA(RegistryKey key, const std::string& subKey, std::string& text,
                         std::size_t bufferLength) override;
+    long RegQueryValueExA(RegistryKey key, const std::string& valueName,
+                          std::string& text) override;
     long RegCloseKey(RegistryKey key) override;
 
     // Test access: "HKCU\Software\X" style paths, value "" = default value.
