@@ -1,11 +1,19 @@
 // rtf-print: the word processor's stand-in.
-//   rtf-print --output <file.pdf> <document>   writes the document's PDF directly
+//   rtf-print --output <file.pdf> <document>       writes the document's PDF directly
+//   rtf-print /p "<document>"                      prints it on the default printer
+//   rtf-print /pt "<document>" "<printer>"         prints it on the named printer
+// Printing lays the document out into a PDF spool file and runs the printer's driver (its
+// command in the printer table, the spool file's path appended) and waits for it.
 // Exit status 0 only on success; otherwise one line on stderr naming the document and the cause.
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -13,6 +21,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/PlatformError.h"
+#include "platform/posix/CommandLine.h"
+#include "platform/posix/PosixPrinters.h"
+#include "platform/posix/PosixProcessStarter.h"
 #include "render/DocumentPrinter.h"
 
 namespace {
@@ -73,6 +85,100 @@ int writePdf(const std::string& document, const std::string& target) {
     return 0;
 }
 
+std::string lastLine(const std::string& text) {
+    const std::size_t newline = text.rfind('\n');
+    return newline == std::string::npos ? text : text.substr(newline + 1);
+}
+
+// A private folder for the spool file, removed with it whatever happens.
+class SpoolFolder {
+public:
+    SpoolFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "rtf-print-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~SpoolFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    SpoolFolder(const SpoolFolder&) = delete;
+    SpoolFolder& operator=(const SpoolFolder&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Hands the spool file to the printer's driver and waits for the job to end.
+int runDriver(const std::string& document, const vellumor::PrinterEntry& printer,
+              const std::string& spool) {
+    const vellumor::CommandLine driver =
+        vellumor::parseCommandLine(printer.driverCommand, [](const std::string& name) {
+            return vellumor::resolveProgram(name).has_value();
+        });
+    std::vector<std::string> argv{driver.program};
+    argv.insert(argv.end(), driver.arguments.begin(), driver.arguments.end());
+    argv.push_back(spool);
+    std::unique_ptr<vellumor::PosixStartedProcess> job;
+    try {
+        job = vellumor::PosixProcessStarter::startProgram(argv);
+    } catch (const vellumor::PlatformError& error) {
+        fail(document + ": the driver of the printer \"" + printer.name + "\" (" +
+             driver.program + ") cannot be started: " + error.description());
+        return 1;
+    }
+    const int status = job->waitForExit();
+    if (status == 0) return 0;
+    const std::string cause = lastLine(job->errorOutput());
+    fail(document + ": the printer \"" + printer.name + "\" did not complete the job" +
+         (cause.empty() ? " (status " + std::to_string(status) + ")" : ": " + cause));
+    return 1;
+}
+
+// printerName nullopt: the default printer.
+int printDocument(const std::string& document, const std::optional<std::string>& printerName) {
+    vellumor::PosixPrinters table;
+    std::string name = printerName.value_or("");
+    if (!printerName) {
+        const std::optional<std::string> defaultName = table.defaultPrinter();
+        if (!defaultName) {
+            fail(document + ": no default printer is set; choose one with "
+                            "\"vellumor-platform printers default <name>\"");
+            return 1;
+        }
+        name = *defaultName;
+    }
+    const std::optional<vellumor::PrinterEntry> printer = table.find(name);
+    if (!printer || printer->driverCommand.empty()) {
+        fail(document + ": the printer \"" + name + "\" is not installed");
+        return 1;
+    }
+    const SpoolFolder spoolFolder;
+    if (spoolFolder.path().empty()) {
+        fail(document + ": no temporary folder for the print job: " +
+             std::error_code(errno, std::generic_category()).message());
+        return 1;
+    }
+    const std::string spool = spoolFolder.path() + "/job.pdf";
+    const vellumor::render::RenderOutcome outcome =
+        vellumor::render::renderDocumentToPdf(document, spool);
+    for (const std::string& warning : outcome.warnings)
+        std::fprintf(stderr, "rtf-print: %s: warning: %s\n", document.c_str(), warning.c_str());
+    if (!outcome.ok) {
+        fail(outcome.error.empty() ? document + ": the document could not be laid out"
+                                   : outcome.error);
+        return 1;
+    }
+    return runDriver(document, *printer, spool);
+}
+
+bool isSwitch(const std::string& arg, const char* name) {
+    return arg.size() == std::char_traits<char>::length(name) &&
+           std::equal(arg.begin(), arg.end(), name,
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +189,14 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "--output") {
         QGuiApplication app(argc, argv);
         return writePdf(args[2], args[1]);
+    }
+    if (args.size() == 2 && isSwitch(args[0], "/p")) {
+        QGuiApplication app(argc, argv);
+        return printDocument(args[1], std::nullopt);
+    }
+    if (args.size() == 3 && isSwitch(args[0], "/pt")) {
+        QGuiApplication app(argc, argv);
+        return printDocument(args[1], args[2]);
     }
     return usage();
 }
