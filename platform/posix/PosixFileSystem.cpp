@@ -24,55 +24,68 @@ struct DirCloser {
     void operator()(DIR* d) const { closedir(d); }
 };
 
-// Reads every name of a folder (without "." and ".."), or throws when it cannot be opened.
-std::vector<std::string> readNames(const std::string& folder) {
+struct Entry {
+    std::string name;
+    unsigned char type;  // DT_* as the listing reports it; DT_UNKNOWN when it does not
+};
+
+// Reads every entry of a folder (without "." and ".."), or throws when it cannot be opened.
+std::vector<Entry> readEntries(const std::string& folder) {
     std::unique_ptr<DIR, DirCloser> dir(opendir(folder.empty() ? "." : folder.c_str()));
     if (!dir) {
         if (errno == EACCES) throw PlatformError::permissionDenied();
         throw PlatformError::pathNotFound();
     }
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     while (const dirent* entry = readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        entries.push_back({name, entry->d_type});
     }
-    return names;
+    return entries;
 }
 
-void sortLikeWindows(std::vector<std::string>& names) {
+std::vector<std::string> sortedNames(std::vector<Entry>& entries) {
+    std::vector<std::string> names;
+    names.reserve(entries.size());
+    for (Entry& entry : entries) names.push_back(std::move(entry.name));
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return lessByNameIgnoringCase(a, b);
     });
+    return names;
 }
 
-bool isPlainFile(const std::string& path) {
+// Anything but a folder counts as a file, a link by what it leads to. The listing's own type
+// answers without a second look at the disk, except for links and when it does not know.
+bool isPlainFile(const std::string& folder, const Entry& entry) {
+    if (entry.type == DT_DIR) return false;
+    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN) return true;
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return stat(joined(folder, entry.name).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 std::vector<std::string> matchingFiles(const std::string& folder, const std::string& pattern,
                                        bool includeHidden) {
-    std::vector<std::string> names;
+    std::vector<Entry> entries;
     try {
-        names = readNames(folder);
+        entries = readEntries(folder);
     } catch (const PlatformError&) {
         return {};
     }
-    std::erase_if(names, [&](const std::string& name) {
-        return (!includeHidden && isHiddenName(name)) || !matchesWildcard(name, pattern) ||
-               !isPlainFile(joined(folder, name));
+    const WildcardPattern wildcard(pattern);
+    std::erase_if(entries, [&](const Entry& entry) {
+        return (!includeHidden && isHiddenName(entry.name)) || !wildcard.matches(entry.name) ||
+               !isPlainFile(folder, entry);
     });
-    sortLikeWindows(names);
-    return names;
+    return sortedNames(entries);
 }
 
 }  // namespace
 
 std::vector<std::string> PosixFileSystem::listVisibleEntries(const std::string& folder) {
-    std::vector<std::string> names = readNames(folder);
-    std::erase_if(names, isHiddenName);
-    sortLikeWindows(names);
-    return names;
+    std::vector<Entry> entries = readEntries(folder);
+    std::erase_if(entries, [](const Entry& entry) { return isHiddenName(entry.name); });
+    return sortedNames(entries);
 }
 
 std::vector<std::string> PosixFileSystem::findFiles(const std::string& folder,
@@ -90,8 +103,10 @@ std::optional<std::uint32_t> PosixFileSystem::attributes(const std::string& path
     if (path.empty() || stat(path.c_str(), &info) != 0) return std::nullopt;
     std::uint32_t word = 0;
     if (S_ISDIR(info.st_mode)) word |= file_attribute::kDirectory;
-    const std::string name = path.substr(path.find_last_of('/') + 1);
-    if (isHiddenName(name)) word |= file_attribute::kHidden;
+    std::string_view name = path;
+    while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
+    name = name.substr(name.find_last_of('/') + 1);
+    if (!name.empty() && name.front() == '.') word |= file_attribute::kHidden;
     if (word == 0) word = file_attribute::kNormal;
     return word;
 }
