@@ -1,0 +1,75 @@
+#pragma once
+// The one table of control words the reader understands. Adding a control word is one line in
+// ControlWords.cpp: its name, kind, default parameter, the operation it performs and, for
+// symbols, the UTF-8 text it stands for.
+#include <cstdint>
+#include <string_view>
+
+namespace vellumor::rtf {
+
+enum class WordKind : std::uint8_t {
+    Flag,         // no parameter, or the parameter is ignored (\pard, \par)
+    Toggle,       // on by default, off with parameter 0 (\b, \b0)
+    Value,        // takes the parameter, the default when absent (\fs24)
+    Destination,  // starts a destination: the group's text goes somewhere else, or nowhere
+    Symbol,       // stands for text (\emdash, \tab)
+};
+
+// What a control word does. Flags, toggles and values share the operation list.
+enum class Op : std::uint16_t {
+    None,
+    // symbols and breaks
+    Text, Par, Line, Page, Sect, Tab, Cell, Row, NestCell, NestRow, Column, Chftn, ListTextPage,
+    // destinations
+    SkipDest, FontTable, ColorTable, StyleSheet, ListTable, List, ListLevel, LevelText,
+    LevelNumbers, ListOverrideTable, ListOverride, Info, InfoTitle, InfoSubject, InfoAuthor,
+    InfoCompany, Field, FieldInst, FieldResult, Pict, Footnote, Header, HeaderLeft, HeaderRight,
+    HeaderFirst, Footer, FooterLeft, FooterRight, FooterFirst, ListText, PnText, Pn, PnTextBefore,
+    PnTextAfter, Upr, Ud, Shape, ShapeInst, ShapeProp, ShapeName, ShapeValue, ShapeText,
+    ShapeResult, ShpPict, NonShpPict, Transparent, NestTableProps, NoNestTables,
+    // document
+    Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, FacingP, PaperW, PaperH, MargL, MargR, MargT,
+    MargB, Gutter, Landscape, FtnAlt, Uc, U, Star,
+    // section
+    Sectd, SbkNone, SbkCol, SbkPage, SbkEven, SbkOdd, PgWsxn, PgHsxn, MargLsxn, MargRsxn, MargTsxn,
+    MargBsxn, GutterSxn, HeaderY, FooterY, LndscpSxn, TitlePg, PgnStarts, PgnRestart, PgnCont,
+    Cols, ColsX,
+    // character
+    Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
+    UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,
+    CharBg, Super, Sub, NoSuperSub, Up, Dn, ExpndTw, Expnd, CharScaleX, CharStyle, FontCharset,
+    FontCpg, Red, Green, Blue,
+    // paragraph
+    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tb, Tqr, Tqc, TqDec, TlDot, TlHyph,
+    TlUl, TlTh, TlEq, TlMDot, Keep, KeepN, PageBb, RtlPar, LtrPar, BrdrT, BrdrL, BrdrB, BrdrR,
+    BrdrBtw, Box, BrdrS, BrdrDb, BrdrTh, BrdrDot, BrdrDash, BrdrDashDot, BrdrTriple, BrdrWavy,
+    BrdrInset, BrdrOutset, BrdrNone, BrdrW, BrSp, BrdrCf, CbPat, CfPat, Shading, ParaStyle,
+    OutlineLevel, InTbl, Itap, Ls, Ilvl,
+    // lists
+    ListId, LfoLevel, LevelNfc, LevelStartAt, LevelFollow, LevelLegal, ListOverrideStartAt, PnLvlBody,
+    PnLvlBlt, PnLvl, PnLvlCont, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, PnStart, PnF,
+    // styles
+    SBasedOn, CharStyleDef,
+    // tables
+    Trowd, TrLeft, TrGaph, TrQl, TrQc, TrQr, TrRh, TrHdr, TrKeep, TrPaddL, TrPaddR, TrPaddT,
+    TrPaddB, CellX, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdr, ClCbPat, ClCfPat, ClShdng,
+    ClVertAlT, ClVertAlC, ClVertAlB, ClMgf, ClMrg, ClVmgf, ClVmrg, ClWWidth, ClFtsWidth,
+    // pictures
+    PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PicW, PicH, PicWGoal,
+    PicHGoal, PicScaleX, PicScaleY, PicCropL, PicCropR, PicCropT, PicCropB,
+};
+
+struct ControlWordInfo {
+    constexpr ControlWordInfo(std::string_view n, WordKind k, int d, Op o, std::string_view t = {})
+        : name(n), kind(k), defaultParameter(d), op(o), text(t) {}
+    std::string_view name;
+    WordKind kind = WordKind::Flag;
+    int defaultParameter = 0;
+    Op op = Op::None;
+    std::string_view text;  // Symbol: the UTF-8 it stands for
+};
+
+// nullptr for a word the reader does not know (it is then ignored).
+const ControlWordInfo* findControlWord(std::string_view name);
+
+}  // namespace vellumor::rtf
