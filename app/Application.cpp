@@ -1,0 +1,69 @@
+#include "app/Application.h"
+
+#include <cstdlib>
+
+#include "filelist/AddFromDialog.h"
+#include "filelist/ListRemoval.h"
+#include "shell/ErrorReporting.h"
+#include "shell/Product.h"
+#include "shell/WindowUtilities.h"
+
+namespace vellumor {
+
+Application::Application(Services& services)
+    : services_(services), outputFolder_(services.profile, services.messageBoxes) {
+    setFatalErrorHandler(nullptr);
+    wireHandlers();
+}
+
+void Application::endProgram(std::exception_ptr thrown, MessageBoxes& boxes) {
+    ReportFatalError(boxes, describeFailure(thrown));
+    std::_Exit(EXIT_FAILURE);
+}
+
+void Application::setFatalErrorHandler(std::function<void(std::exception_ptr)> handler) {
+    if (!handler) {
+        MessageBoxes& boxes = services_.messageBoxes;
+        handler = [&boxes](std::exception_ptr thrown) { endProgram(thrown, boxes); };
+    }
+    window_.setFatalErrorHandler(std::move(handler));
+}
+
+// Which handler each control of the window runs.
+void Application::wireHandlers() {
+    Services& s = services_;
+    ui::Form1& w = window_;
+    FileList& list = w.fileList();
+
+    // "Add RTF Files"
+    w.setClickHandler("PushButton1",
+                      [&s, &list] { PushButton1_Click(list, s.fileDialogs, s.messageBoxes); });
+    // "Add All RTF Files In Folder": the folder scan
+    // "Start Exporting To PDF": the export run
+    // "Clear List"
+    w.setClickHandler("PushButton5", [&s, &list] { PushButton5_Click(list, s.messageBoxes); });
+    // "Load Sample/Example Files": the sample files
+    // "..." beside the output folder box
+    w.setClickHandler("PushButton7",
+                      [&s, &w] { PushButton7_Click(w, s.fileDialogs, s.messageBoxes); });
+    // Every change of the output folder box is remembered at once.
+    w.setOutputFolderChangeHandler(
+        [this](const std::string& text) { outputFolder_.Text1_Change(text); });
+    // ListView1's double-click and Delete key are the window's own (ui/Form1.cpp); drops on
+    // the list are refused until drag handlers are set with setDragHandlers.
+}
+
+void Application::startUp() {
+    window_.runUntrapped([this] {
+        CenterOnScreen(services_.screen, window_);
+        window_.setWindowTitle(QString::fromUtf8(product::kTitle));
+        FillOutputFolder(window_, services_.profile, services_.shell);
+    });
+}
+
+void Application::start() {
+    startUp();
+    window_.show();
+}
+
+}  // namespace vellumor

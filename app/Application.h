@@ -1,0 +1,39 @@
+#pragma once
+// The running program: the main window on the machine's services, every handler wired to it
+// in one place, and the start-up sequence that runs before the window shows.
+#include <exception>
+#include <functional>
+
+#include "platform/Services.h"
+#include "shell/OutputFolder.h"
+#include "ui/Form1.h"
+
+namespace vellumor {
+
+class Application {
+public:
+    explicit Application(Services& services);
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    ui::Form1& window() { return window_; }
+
+    // Form_Load: everything that happens while the window is still hidden. A failure here is
+    // fatal, as in any untrapped handler.
+    void startUp();
+    // startUp, then the window shows.
+    void start();
+
+    // How a failure that no handler trapped ends the program; tests replace it.
+    void setFatalErrorHandler(std::function<void(std::exception_ptr)> handler);
+
+private:
+    void wireHandlers();
+    [[noreturn]] static void endProgram(std::exception_ptr thrown, MessageBoxes& boxes);
+
+    Services& services_;
+    ui::Form1 window_;
+    OutputFolderSetting outputFolder_;
+};
+
+}  // namespace vellumor
