@@ -1,0 +1,31 @@
+#pragma once
+// Character formats of the document model as Qt text formats.
+#include <QHash>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <string>
+
+#include "render/Units.h"
+#include "rtf/Document.h"
+
+namespace vellumor::render {
+
+// Installed faces for the document's font names, looked up once per name.
+class FontResolver {
+public:
+    QString family(const std::string& rtfFontName);
+
+private:
+    QHash<QString, QString> cache_;
+};
+
+QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, const Units& units);
+
+// The run's text for drawing. Symbol fonts keep their characters in the private use area
+// (U+F020 to U+F0FF) or in the ASCII range; those become the Unicode characters they show, so
+// bullets and Greek letters survive on machines without the symbol fonts. "\n" becomes a line
+// separator and other control characters are dropped.
+QString textForDrawing(const std::string& utf8, const rtf::CharFormat& format);
+
+}  // namespace vellumor::render

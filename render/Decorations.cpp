@@ -1,0 +1,152 @@
+#include "render/Decorations.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QPen>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace vellumor::render {
+
+namespace {
+
+QChar leaderCharacter(rtf::TabStop::Leader leader) {
+    switch (leader) {
+        case rtf::TabStop::Leader::Hyphens: return QChar('-');
+        case rtf::TabStop::Leader::Underline:
+        case rtf::TabStop::Leader::ThickLine: return QChar('_');
+        case rtf::TabStop::Leader::Equals: return QChar('=');
+        case rtf::TabStop::Leader::MiddleDots: return QChar(0x00B7);
+        default: return QChar('.');
+    }
+}
+
+QFont fontAt(const QTextBlock& block, int position) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() <= position &&
+            position < fragment.position() + fragment.length())
+            return fragment.charFormat().font();
+    }
+    return block.charFormat().font();
+}
+
+// Fills the gap each tab leaves before a stop that has a leader, flush with the stop's side.
+void paintLeaders(QPainter& painter, const QTextBlock& block, const QPointF& origin,
+                  const BlockDecoration& decoration, const Units& units) {
+    const QString text = block.text();
+    const QTextLayout* layout = block.layout();
+    for (int i = text.indexOf(QChar('\t')); i >= 0; i = text.indexOf(QChar('\t'), i + 1)) {
+        const QTextLine line = layout->lineForTextPosition(i);
+        if (!line.isValid()) continue;
+        const qreal x0 = line.cursorToX(i), x1 = line.cursorToX(i + 1);
+        const auto stop = std::find_if(
+            decoration.tabs.begin(), decoration.tabs.end(),
+            [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > x0 + 1; });
+        if (stop == decoration.tabs.end() || stop->leader == rtf::TabStop::Leader::None) continue;
+        const QFont font = fontAt(block, i);
+        const QFontMetricsF metrics(font, painter.device());
+        const QChar c = leaderCharacter(stop->leader);
+        const qreal advance = metrics.horizontalAdvance(c);
+        if (advance <= 0) continue;
+        const qreal space = x1 - x0 - advance * 0.5;
+        const int count = static_cast<int>(space / advance);
+        if (count <= 0) continue;
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const qreal baseline = origin.y() + line.y() + line.ascent();
+        painter.drawText(QPointF(origin.x() + x1 - count * advance, baseline),
+                         QString(count, c));
+    }
+}
+
+struct Box {
+    qreal left, right, top, bottom;
+};
+
+Box blockBox(const QTextBlock& block, const QPointF& origin, const BlockDecoration& decoration,
+             const Units& units) {
+    const QTextLayout* layout = block.layout();
+    qreal right = 0;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        right = std::max(right, line.x() + line.width());
+    }
+    const qreal left = std::min(units.px(decoration.leftIndentTwips),
+                                layout->lineCount() ? layout->lineAt(0).x() : right);
+    const qreal height = layout->boundingRect().height();
+    return {origin.x() + left, origin.x() + right, origin.y(), origin.y() + height};
+}
+
+void drawSide(QPainter& painter, const rtf::BorderLine& line, QPointF from, QPointF to,
+              const Units& units) {
+    if (!line.present()) return;
+    QColor color = Qt::black;
+    if (line.color) color = QColor(line.color->red, line.color->green, line.color->blue);
+    QPen pen(color, units.px(std::max(line.widthTwips, 10)));
+    if (line.style == rtf::BorderLine::Style::Dotted) pen.setStyle(Qt::DotLine);
+    if (line.style == rtf::BorderLine::Style::Dashed) pen.setStyle(Qt::DashLine);
+    painter.setPen(pen);
+    painter.drawLine(from, to);
+}
+
+const BlockDecoration* decorationOf(const QTextBlock& block,
+                                    const std::vector<BlockDecoration>& decorations) {
+    if (!block.isValid()) return nullptr;
+    const QVariant index = block.blockFormat().property(kDecorationProperty);
+    if (!index.isValid()) return nullptr;
+    const auto i = static_cast<std::size_t>(index.toInt());
+    return i < decorations.size() ? &decorations[i] : nullptr;
+}
+
+// Consecutive paragraphs with the same borders share one box, as in word processors.
+void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& origin,
+                  const std::vector<BlockDecoration>& decorations, const Units& units) {
+    const BlockDecoration& decoration = *decorationOf(block, decorations);
+    const rtf::Borders& borders = decoration.borders;
+    const BlockDecoration* before = decorationOf(block.previous(), decorations);
+    const BlockDecoration* after = decorationOf(block.next(), decorations);
+    const bool joinsBefore = before && before->borders == borders;
+    const bool joinsAfter = after && after->borders == borders;
+    Box box = blockBox(block, origin, decoration, units);
+    box.left -= units.px(borders.left.spacingTwips);
+    box.right += units.px(borders.right.spacingTwips);
+    if (!joinsBefore) box.top -= units.px(borders.top.spacingTwips);
+    if (!joinsAfter) box.bottom += units.px(borders.bottom.spacingTwips);
+    painter.save();
+    if (!joinsBefore)
+        drawSide(painter, borders.top, {box.left, box.top}, {box.right, box.top}, units);
+    else
+        drawSide(painter, borders.between, {box.left, box.top}, {box.right, box.top}, units);
+    if (!joinsAfter)
+        drawSide(painter, borders.bottom, {box.left, box.bottom}, {box.right, box.bottom}, units);
+    drawSide(painter, borders.left, {box.left, box.top}, {box.left, box.bottom}, units);
+    drawSide(painter, borders.right, {box.right, box.top}, {box.right, box.bottom}, units);
+    painter.restore();
+}
+
+}  // namespace
+
+void paintDecorations(QPainter& painter, const QTextDocument& document,
+                      const std::vector<BlockDecoration>& decorations, const QRectF& clip,
+                      const Units& units) {
+    if (decorations.empty()) return;
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const BlockDecoration* decoration = decorationOf(block, decorations);
+        if (!decoration) continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (!rect.intersects(clip)) continue;
+        const QPointF origin = rect.topLeft();
+        painter.save();
+        paintLeaders(painter, block, origin, *decoration, units);
+        const rtf::Borders& b = decoration->borders;
+        if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())
+            paintBorders(painter, block, origin, decorations, units);
+        painter.restore();
+    }
+}
+
+}  // namespace vellumor::render

@@ -1,0 +1,315 @@
+#include "render/FlowBuilder.h"
+
+#include <QImage>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <algorithm>
+#include <variant>
+
+#include "render/PictureDecoder.h"
+
+namespace vellumor::render {
+
+namespace {
+
+Qt::Alignment toQtAlignment(rtf::Alignment alignment) {
+    // Absolute, so that a right-to-left paragraph keeps the side the writer chose.
+    switch (alignment) {
+        case rtf::Alignment::Center: return Qt::AlignHCenter;
+        case rtf::Alignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
+        case rtf::Alignment::Justify: return Qt::AlignJustify;
+        default: return Qt::AlignLeft | Qt::AlignAbsolute;
+    }
+}
+
+QTextOption::Tab toQtTab(const rtf::TabStop& stop, qreal position) {
+    switch (stop.kind) {
+        case rtf::TabStop::Kind::Center: return QTextOption::Tab(position, QTextOption::CenterTab);
+        case rtf::TabStop::Kind::Right: return QTextOption::Tab(position, QTextOption::RightTab);
+        case rtf::TabStop::Kind::Decimal:
+            return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar('.'));
+        default: return QTextOption::Tab(position, QTextOption::LeftTab);
+    }
+}
+
+// The paragraph's tab stops with the one word processors add at a hanging indent: a list
+// label followed by a tab then lines its text up with the following lines.
+std::vector<rtf::TabStop> effectiveTabs(const rtf::ParagraphFormat& format) {
+    std::vector<rtf::TabStop> tabs;
+    for (const rtf::TabStop& stop : format.tabs)
+        if (stop.kind != rtf::TabStop::Kind::Bar) tabs.push_back(stop);
+    if (format.firstLineIndentTwips < 0) {
+        const int hanging = format.leftIndentTwips;
+        const bool present = std::any_of(tabs.begin(), tabs.end(), [hanging](const auto& stop) {
+            return stop.positionTwips == hanging;
+        });
+        if (!present) tabs.push_back(rtf::TabStop{hanging, rtf::TabStop::Kind::Left, {}});
+    }
+    std::sort(tabs.begin(), tabs.end(),
+              [](const auto& a, const auto& b) { return a.positionTwips < b.positionTwips; });
+    return tabs;
+}
+
+bool hasLeader(const std::vector<rtf::TabStop>& tabs) {
+    return std::any_of(tabs.begin(), tabs.end(), [](const rtf::TabStop& stop) {
+        return stop.leader != rtf::TabStop::Leader::None;
+    });
+}
+
+bool hasBorder(const rtf::Borders& borders) {
+    return borders.top.present() || borders.bottom.present() || borders.left.present() ||
+           borders.right.present();
+}
+
+QString romanLower(int n) {
+    static const std::pair<int, const char*> kNumerals[] = {
+        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
+        {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+    QString result;
+    for (const auto& [value, numeral] : kNumerals)
+        while (n >= value) {
+            result += QLatin1String(numeral);
+            n -= value;
+        }
+    return result;
+}
+
+// The format an empty paragraph's line takes: an empty run's, else the flow's last one.
+std::optional<rtf::CharFormat> emptyParagraphFormat(const rtf::Paragraph& paragraph) {
+    for (const rtf::Inline& item : paragraph.content)
+        if (const auto* run = std::get_if<rtf::TextRun>(&item)) return run->format;
+    if (paragraph.marker) return paragraph.marker->format;
+    return std::nullopt;
+}
+
+}  // namespace
+
+FlowBuilder::FlowBuilder(QTextDocument& document, BuildContext& context)
+    : document_(document), context_(context) {}
+
+void FlowBuilder::setExtraIndent(int leftTwips, int rightTwips) {
+    extraLeftTwips_ = leftTwips;
+    extraRightTwips_ = rightTwips;
+}
+
+void FlowBuilder::appendBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
+                               int widthTwips) {
+    top_.widthTwips = widthTwips;
+    appendBlocksTo(cursor, blocks, top_);
+}
+
+void FlowBuilder::finish() { finishFlow(top_); }
+
+void FlowBuilder::appendBlocksTo(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
+                                 FlowState& state) {
+    for (const rtf::Block& block : blocks) {
+        if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content))
+            appendParagraph(cursor, *paragraph, state, nullptr);
+        else
+            appendTable(cursor, std::get<rtf::Table>(block.content), state);
+    }
+}
+
+void FlowBuilder::finishFlow(FlowState& state) {
+    // Space after the last paragraph of a flow (or before a table) belongs to that paragraph.
+    if (state.previous.isValid() && state.pendingSpaceAfter > 0) {
+        QTextBlockFormat format = state.previous.blockFormat();
+        format.setBottomMargin(context_.units.scaled(state.pendingSpaceAfter));
+        QTextCursor(state.previous).setBlockFormat(format);
+    }
+    state.previous = QTextBlock();
+    state.pendingSpaceAfter = 0;
+}
+
+QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state) {
+    const Units& units = context_.units;
+    const bool topLevel = state.depth == 0;
+    const int extraLeft = topLevel ? extraLeftTwips_ : 0;
+    const int extraRight = topLevel ? extraRightTwips_ : 0;
+    QTextBlockFormat result;
+    result.setAlignment(toQtAlignment(format.alignment));
+    result.setLeftMargin(units.px(format.leftIndentTwips + extraLeft));
+    result.setRightMargin(units.px(format.rightIndentTwips + extraRight));
+    result.setTextIndent(units.px(format.firstLineIndentTwips));
+    // Word processors add the space after one paragraph to the space before the next; Qt would
+    // take the larger of the two, so the sum goes before the next paragraph.
+    result.setTopMargin(units.scaled(std::max(0, format.spaceBeforeTwips + state.pendingSpaceAfter)));
+    result.setBottomMargin(0);
+    if (format.lineSpacing != 0) {
+        if (format.lineSpacingMultiple && format.lineSpacing > 0)
+            result.setLineHeight(format.lineSpacing * 100.0 / 240.0,
+                                 QTextBlockFormat::ProportionalHeight);
+        else if (format.lineSpacing > 0)
+            result.setLineHeight(units.scaled(format.lineSpacing), QTextBlockFormat::MinimumHeight);
+        else
+            result.setLineHeight(units.scaled(-format.lineSpacing), QTextBlockFormat::FixedHeight);
+    }
+    const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
+    QList<QTextOption::Tab> qtTabs;
+    for (const rtf::TabStop& stop : tabs)
+        qtTabs.append(toQtTab(stop, units.scaled(stop.positionTwips + extraLeft)));
+    result.setTabPositions(qtTabs);
+    if (format.pageBreakBefore && topLevel)
+        result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (format.rightToLeft) result.setLayoutDirection(Qt::RightToLeft);
+    if (format.shading) {
+        const rtf::Color& c = *format.shading;
+        result.setBackground(QColor(c.red, c.green, c.blue));
+    }
+    if (format.keepWithNext) result.setProperty(kKeepWithNextProperty, true);
+    if (format.keepTogether) result.setProperty(kKeepTogetherProperty, true);
+    if (hasLeader(tabs) || hasBorder(format.borders)) {
+        BlockDecoration decoration;
+        for (rtf::TabStop stop : tabs) {
+            stop.positionTwips += extraLeft;
+            decoration.tabs.push_back(stop);
+        }
+        decoration.borders = format.borders;
+        decoration.leftIndentTwips = format.leftIndentTwips + extraLeft;
+        decoration.rightIndentTwips = format.rightIndentTwips + extraRight;
+        result.setProperty(kDecorationProperty, static_cast<int>(context_.decorations.size()));
+        context_.decorations.push_back(std::move(decoration));
+    }
+    return result;
+}
+
+void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph,
+                                  FlowState& state, const CollectedNote* noteMark) {
+    const QTextBlockFormat format = blockFormat(paragraph.format, state);
+    std::optional<rtf::CharFormat> markFormat = emptyParagraphFormat(paragraph);
+    if (!markFormat) markFormat = state.lastFormat;
+    const QTextCharFormat charFormat =
+        toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
+    if (state.blockUnused) {
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(charFormat);
+        state.blockUnused = false;
+    } else {
+        cursor.insertBlock(format, charFormat);
+    }
+    if (noteMark) {
+        rtf::CharFormat mark = noteMark->note->format;
+        mark.position = rtf::VerticalPosition::Superscript;
+        cursor.insertText(noteMark->mark, toQtFormat(mark, context_.fonts, context_.units));
+    }
+    if (paragraph.marker) {
+        const rtf::ListMarker& marker = *paragraph.marker;
+        const QTextCharFormat markerFormat = toQtFormat(marker.format, context_.fonts, context_.units);
+        cursor.insertText(textForDrawing(marker.text, marker.format), markerFormat);
+        cursor.insertText(marker.followedByTab ? QStringLiteral("\t") : QStringLiteral(" "),
+                          markerFormat);
+    }
+    const rtf::ParagraphFormat& pf = paragraph.format;
+    const int available = state.widthTwips - pf.leftIndentTwips - pf.rightIndentTwips -
+                          std::max(0, pf.firstLineIndentTwips);
+    for (const rtf::Inline& item : paragraph.content) {
+        appendInline(cursor, item, available);
+        if (const auto* run = std::get_if<rtf::TextRun>(&item)) state.lastFormat = run->format;
+    }
+    state.previous = cursor.block();
+    state.pendingSpaceAfter = pf.spaceAfterTwips;
+}
+
+void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips) {
+    if (const auto* run = std::get_if<rtf::TextRun>(&item)) {
+        if (run->text.empty()) return;
+        QTextCharFormat format = toQtFormat(run->format, context_.fonts, context_.units);
+        if (!run->link.empty()) {
+            format.setAnchor(true);
+            format.setAnchorHref(QString::fromStdString(run->link));
+        }
+        cursor.insertText(textForDrawing(run->text, run->format), format);
+    } else if (const auto* field = std::get_if<rtf::PageField>(&item)) {
+        QString text = QString::fromStdString(field->storedResult);
+        if (context_.fields || text.isEmpty()) {
+            const FieldValues values = context_.fields.value_or(FieldValues{});
+            const int value = field->kind == rtf::PageField::Kind::Page       ? values.page
+                              : field->kind == rtf::PageField::Kind::NumPages ? values.pages
+                                                                              : values.sectionPages;
+            text = QString::number(value);
+        }
+        cursor.insertText(text, toQtFormat(field->format, context_.fonts, context_.units));
+    } else if (const auto* picture = std::get_if<rtf::InlinePicture>(&item)) {
+        appendPicture(cursor, *picture, availableTwips);
+    } else if (const auto* note = std::get_if<rtf::NoteReference>(&item)) {
+        appendNoteMark(cursor, *note);
+    }
+}
+
+void FlowBuilder::appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note) {
+    QString mark = QString::fromStdString(note.customMark);
+    if (mark.isEmpty()) {
+        int* counter = note.endnote ? context_.endnoteCounter : context_.footnoteCounter;
+        const int number = counter ? ++*counter : 1;
+        mark = note.endnote ? romanLower(number) : QString::number(number);
+    }
+    rtf::CharFormat format = note.format;
+    if (note.customMark.empty()) format.position = rtf::VerticalPosition::Superscript;
+    cursor.insertText(mark, toQtFormat(format, context_.fonts, context_.units));
+    if (context_.notes && !note.content.empty())
+        context_.notes->push_back(CollectedNote{mark, note.endnote, &note});
+}
+
+void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes,
+                              int widthTwips) {
+    FlowState& state = top_;
+    finishFlow(state);
+    state.widthTwips = widthTwips;
+    // A short rule sets the notes apart from the text, as at the foot of a page.
+    QTextBlockFormat rule;
+    rule.setTopMargin(context_.units.scaled(240));
+    rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                     QTextLength(QTextLength::PercentageLength, 33));
+    const QTextCharFormat ruleFormat = toQtFormat(rtf::CharFormat{}, context_.fonts, context_.units);
+    if (state.blockUnused) {
+        cursor.setBlockFormat(rule);
+        cursor.setBlockCharFormat(ruleFormat);
+        state.blockUnused = false;
+    } else {
+        cursor.insertBlock(rule, ruleFormat);
+    }
+    for (const CollectedNote& note : notes) {
+        bool first = true;
+        for (const rtf::Block& block : note.note->content) {
+            if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content))
+                appendParagraph(cursor, *paragraph, state, first ? &note : nullptr);
+            else
+                appendTable(cursor, std::get<rtf::Table>(block.content), state);
+            first = false;
+        }
+    }
+    finishFlow(state);
+}
+
+void FlowBuilder::appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture,
+                                int availableTwips) {
+    DecodedPicture decoded = decodePicture(picture.picture);
+    if (!decoded.problem.empty())
+        context_.warnings.push_back("picture at byte " +
+                                    std::to_string(picture.picture.sourceOffset) + ": " +
+                                    decoded.problem);
+    double width = decoded.displaySizeTwips.width();
+    double height = decoded.displaySizeTwips.height();
+    if (width <= 0 || height <= 0) return;
+    // Larger than the text width (or the page): scaled down, keeping its proportions.
+    double scale = 1.0;
+    if (availableTwips > 0 && width > availableTwips) scale = availableTwips / width;
+    if (context_.maxPictureHeightTwips > 0 && height * scale > context_.maxPictureHeightTwips)
+        scale = context_.maxPictureHeightTwips / height;
+    QImage image = decoded.image;
+    if (image.isNull()) {
+        // A picture that cannot be drawn keeps its place on the page.
+        image = QImage(1, 1, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+    }
+    const QString name = QStringLiteral("vellumor-picture:%1").arg(++context_.pictureCounter);
+    document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(context_.units.scaled(width * scale));
+    format.setHeight(context_.units.scaled(height * scale));
+    cursor.insertImage(format);
+}
+
+}  // namespace vellumor::render

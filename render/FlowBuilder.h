@@ -1,0 +1,100 @@
+#pragma once
+// Fills a QTextDocument from the blocks of the document model: paragraphs with their formats,
+// list labels, pictures, note marks and tables.
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "render/CharFormats.h"
+#include "render/Units.h"
+#include "rtf/Document.h"
+
+namespace vellumor::render {
+
+// A footnote or endnote met in the text, printed later under its mark.
+struct CollectedNote {
+    QString mark;
+    bool endnote = false;
+    const rtf::NoteReference* note = nullptr;
+};
+
+// What the page fields of a flow show; a flow without values prints the writer's results.
+struct FieldValues {
+    int page = 1, pages = 1, sectionPages = 1;
+};
+
+// What Qt cannot draw itself, painted over the laid-out page: leader characters before tab
+// stops and paragraph borders. Blocks refer to an entry through kDecorationProperty.
+struct BlockDecoration {
+    std::vector<rtf::TabStop> tabs;  // the paragraph's stops, in twips from the flow's left edge
+    rtf::Borders borders;
+    int leftIndentTwips = 0, rightIndentTwips = 0;
+};
+inline constexpr int kDecorationProperty = QTextFormat::UserProperty + 1;
+// Paragraph properties the page breaking honours after Qt's layout.
+inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
+inline constexpr int kKeepTogetherProperty = QTextFormat::UserProperty + 3;
+
+struct BuildContext {
+    BuildContext(Units u, FontResolver& f, std::vector<std::string>& w)
+        : units(u), fonts(f), warnings(w) {}
+    Units units;
+    FontResolver& fonts;
+    std::vector<std::string>& warnings;
+    std::vector<BlockDecoration> decorations;
+    std::vector<CollectedNote>* notes = nullptr;  // null: marks only (headers and footers)
+    int* footnoteCounter = nullptr;
+    int* endnoteCounter = nullptr;
+    std::optional<FieldValues> fields;
+    int maxPictureHeightTwips = 0;  // the page's text height; 0 = no limit
+    int pictureCounter = 0;
+};
+
+class FlowBuilder {
+public:
+    FlowBuilder(QTextDocument& document, BuildContext& context);
+
+    // Appends blocks to the document's main flow; the cursor starts in the document's empty
+    // first block and stays at the flow's end between calls. widthTwips: the flow's width.
+    void appendBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks, int widthTwips);
+    // Ends the main flow: the last paragraph keeps its space after.
+    void finish();
+    // Appends the notes after a short rule, each starting with its mark, at the cursor's end.
+    void appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes, int widthTwips);
+
+    // Extra indent for every top-level block: a continuous section with other margins.
+    void setExtraIndent(int leftTwips, int rightTwips);
+
+private:
+    struct FlowState {
+        bool blockUnused = true;  // the cursor's block is still empty and unformatted
+        QTextBlock previous;      // the last paragraph appended to this flow
+        int pendingSpaceAfter = 0;
+        std::optional<rtf::CharFormat> lastFormat;
+        int widthTwips = 0;
+        int depth = 0;
+    };
+
+    void appendBlocksTo(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
+                        FlowState& state);
+    void appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph, FlowState& state,
+                         const CollectedNote* noteMark);
+    void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips);
+    void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture,
+                       int availableTwips);
+    void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
+    void finishFlow(FlowState& state);
+    QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state);
+    void appendTable(QTextCursor& cursor, const rtf::Table& table, FlowState& state);
+
+    QTextDocument& document_;
+    BuildContext& context_;
+    FlowState top_;
+    int extraLeftTwips_ = 0, extraRightTwips_ = 0;
+};
+
+}  // namespace vellumor::render

@@ -1,0 +1,149 @@
+#include "render/PageBreaking.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <cmath>
+#include <vector>
+
+#include "render/FlowBuilder.h"
+
+namespace vellumor::render {
+
+namespace {
+
+constexpr qint64 kTimeBudgetMs = 1500;
+constexpr int kMaximumMoves = 400;
+
+struct Span {
+    int firstPage = 0, lastPage = 0;
+    int lineCount = 0, linesOnFirstPage = 0;
+    qreal height = 0;
+};
+
+class KeepRules {
+public:
+    KeepRules(QTextDocument& document, qreal pageHeight)
+        : document_(document), layout_(document.documentLayout()), pageHeight_(pageHeight) {}
+
+    void run();
+
+private:
+    int pageOf(qreal y) const { return static_cast<int>(std::floor((y + 0.5) / pageHeight_)); }
+    Span blockSpan(const QTextBlock& block) const;
+    Span frameSpan(QTextFrame* frame) const;
+    bool breakBefore(const QTextBlock& block);
+    // Moves the chain of keep-with-next paragraphs (or, without one, the block) to a new page.
+    bool moveToNextPage(const QTextBlock& block);
+
+    QTextDocument& document_;
+    QAbstractTextDocumentLayout* layout_;
+    qreal pageHeight_;
+    std::vector<QTextBlock> chain_;  // keep-with-next paragraphs just before the current item
+    int pageBeforeChain_ = -1;       // last page of the item before the chain
+    int moves_ = 0;
+};
+
+Span KeepRules::blockSpan(const QTextBlock& block) const {
+    const QRectF rect = layout_->blockBoundingRect(block);
+    const QTextLayout* lines = block.layout();
+    Span span;
+    span.height = rect.height();
+    span.lineCount = lines->lineCount();
+    if (span.lineCount == 0) {
+        span.firstPage = span.lastPage = pageOf(rect.top());
+        return span;
+    }
+    span.firstPage = pageOf(rect.top() + lines->lineAt(0).y());
+    span.lastPage = pageOf(rect.top() + lines->lineAt(span.lineCount - 1).y());
+    for (int i = 0; i < span.lineCount; ++i)
+        if (pageOf(rect.top() + lines->lineAt(i).y()) == span.firstPage) ++span.linesOnFirstPage;
+    return span;
+}
+
+Span KeepRules::frameSpan(QTextFrame* frame) const {
+    Span span;
+    span.firstPage = blockSpan(frame->firstCursorPosition().block()).firstPage;
+    span.lastPage = blockSpan(frame->lastCursorPosition().block()).lastPage;
+    return span;
+}
+
+bool KeepRules::breakBefore(const QTextBlock& block) {
+    QTextBlockFormat format = block.blockFormat();
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+    ++moves_;
+    return true;
+}
+
+bool KeepRules::moveToNextPage(const QTextBlock& block) {
+    if (!chain_.empty()) {
+        const Span first = blockSpan(chain_.front());
+        const Span last = blockSpan(chain_.back());
+        // A chain that starts a page, or fills more than one, stays where it is.
+        if (first.firstPage <= pageBeforeChain_ || last.lastPage != first.firstPage) return false;
+        return breakBefore(chain_.front());
+    }
+    return breakBefore(block);
+}
+
+void KeepRules::run() {
+    QElapsedTimer timer;
+    timer.start();
+    int previousLastPage = -1;
+    for (auto it = document_.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (timer.elapsed() > kTimeBudgetMs || moves_ > kMaximumMoves) return;
+        if (QTextFrame* frame = it.currentFrame()) {
+            const Span span = frameSpan(frame);
+            if (!chain_.empty() && span.firstPage > blockSpan(chain_.back()).lastPage)
+                moveToNextPage(frame->firstCursorPosition().block());
+            chain_.clear();
+            previousLastPage = frameSpan(frame).lastPage;
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        Span span = blockSpan(block);
+        const bool atTop = span.firstPage > previousLastPage;
+        bool moved = false;
+        if (!chain_.empty() && span.firstPage > blockSpan(chain_.back()).lastPage)
+            moved = moveToNextPage(block);
+        const QTextBlockFormat format = block.blockFormat();
+        if (!moved && !atTop && span.firstPage != span.lastPage) {
+            const bool orphan = span.linesOnFirstPage == 1 && span.lineCount > 1;
+            const bool together = format.property(kKeepTogetherProperty).toBool() &&
+                                  span.height <= pageHeight_;
+            if (orphan || together) moved = moveToNextPage(block);
+        }
+        if (moved) span = blockSpan(block);
+        if (format.property(kKeepWithNextProperty).toBool()) {
+            if (chain_.empty()) pageBeforeChain_ = previousLastPage;
+            chain_.push_back(block);
+        } else {
+            chain_.clear();
+        }
+        previousLastPage = span.lastPage;
+    }
+}
+
+}  // namespace
+
+void applyKeepRules(QTextDocument& document, qreal pageHeight) {
+    if (pageHeight <= 0) return;
+    KeepRules(document, pageHeight).run();
+}
+
+void dropLeadingPageBreak(QTextDocument& document) {
+    const QTextBlock first = document.begin();
+    if (!first.isValid()) return;
+    QTextBlockFormat format = first.blockFormat();
+    if (!(format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)) return;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    QTextCursor(first).setBlockFormat(format);
+}
+
+}  // namespace vellumor::render

@@ -1,0 +1,17 @@
+#pragma once
+// Page-breaking rules QTextDocument does not know, applied after its layout by moving
+// paragraphs to the next page: keep with next, keep lines together, no single first line of
+// a paragraph at the foot of a page.
+#include <QTextDocument>
+
+namespace vellumor::render {
+
+// The document is laid out with pages of pageHeight (document units). Stops after a time
+// budget on very long documents: the rules are a nicety, the text must come out.
+void applyKeepRules(QTextDocument& document, qreal pageHeight);
+
+// Drops a "page break before" from the flow's first paragraph: at the top of a fresh page it
+// would leave that page empty.
+void dropLeadingPageBreak(QTextDocument& document);
+
+}  // namespace vellumor::render

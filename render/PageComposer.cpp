@@ -1,0 +1,350 @@
+#include "render/PageComposer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "render/Decorations.h"
+#include "render/FlowBuilder.h"
+#include "render/PageBreaking.h"
+#include "render/PageGeometry.h"
+
+extern Q_GUI_EXPORT int qt_defaultDpiY();
+
+namespace vellumor::render {
+
+namespace {
+
+// A laid-out flow: the document with what must be painted over it.
+struct Flow {
+    std::unique_ptr<QTextDocument> document;
+    std::unique_ptr<BuildContext> context;
+    qreal height() const { return document->documentLayout()->documentSize().height(); }
+};
+
+struct SectionStart {
+    std::size_t index = 0;
+    qreal y = 0;  // where the section's text starts in the run's flow
+};
+
+// Sections printed on shared pages: one flow cut into pages of the first section's geometry.
+struct PageRun {
+    PageGeometry geometry;
+    std::vector<SectionStart> sections;
+    Flow body;
+    int layoutPages = 1;   // pages of the flow; a page of paper holds `columns` of them
+    int paperPages = 1;
+    int firstNumber = 1;   // the page number printed on its first page
+    bool blankBefore = false;  // an odd- or even-page break needed an empty page first
+};
+
+bool containsPageField(const std::vector<rtf::Block>& blocks) {
+    for (const rtf::Block& block : blocks) {
+        if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content)) {
+            for (const rtf::Inline& item : paragraph->content)
+                if (std::holds_alternative<rtf::PageField>(item)) return true;
+        } else {
+            for (const rtf::TableRow& row : std::get<rtf::Table>(block.content).rows)
+                for (const rtf::TableCell& cell : row.cells)
+                    if (containsPageField(cell.blocks)) return true;
+        }
+    }
+    return false;
+}
+
+class Composer {
+public:
+    Composer(const rtf::Document& document, QPdfWriter& writer, std::vector<std::string>& warnings)
+        : document_(document),
+          writer_(writer),
+          units_(writer.logicalDpiY(), qt_defaultDpiY()),
+          warnings_(warnings),
+          chrome_(chromeOfSections(document)) {}
+
+    int print();
+
+private:
+    std::vector<std::vector<std::size_t>> groupSections() const;
+    Flow newFlow(qreal widthPx, qreal pageHeightPx);
+    Flow buildChrome(const std::vector<rtf::Block>& blocks, int widthTwips,
+                     std::optional<FieldValues> fields);
+    int chromeHeight(const std::vector<rtf::Block>* const (&variants)[4], int widthTwips);
+    PageRun buildRun(const std::vector<std::size_t>& sectionIndexes, bool last);
+    void numberPages();
+    void printRun(QPainter& painter, const PageRun& run, bool& firstPage);
+    void drawBody(QPainter& painter, const PageRun& run, int paperPage);
+    void drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number);
+    Flow& cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwips, int number);
+    bool startPage(QPainter& painter, const PageGeometry& geometry, bool& firstPage);
+
+    const rtf::Document& document_;
+    QPdfWriter& writer_;
+    Units units_;
+    FontResolver fonts_;
+    std::vector<std::string>& warnings_;
+    std::vector<SectionChrome> chrome_;
+    std::vector<PageRun> runs_;
+    std::vector<CollectedNote> notes_;
+    int footnotes_ = 0, endnotes_ = 0;
+    int totalPages_ = 0;
+    std::map<std::pair<const void*, int>, Flow> chromeCache_;
+};
+
+std::vector<std::vector<std::size_t>> Composer::groupSections() const {
+    std::vector<std::vector<std::size_t>> groups;
+    for (std::size_t i = 0; i < document_.sections.size(); ++i) {
+        const rtf::Section& section = document_.sections[i];
+        const bool continues =
+            !groups.empty() && section.breakBefore == rtf::Section::Break::Continuous &&
+            geometryOf(section.page).samePaper(
+                geometryOf(document_.sections[groups.back().front()].page));
+        if (continues)
+            groups.back().push_back(i);
+        else
+            groups.push_back({i});
+    }
+    return groups;
+}
+
+Flow Composer::newFlow(qreal widthPx, qreal pageHeightPx) {
+    Flow flow;
+    flow.document = std::make_unique<QTextDocument>();
+    flow.context = std::make_unique<BuildContext>(units_, fonts_, warnings_);
+    QTextDocument& doc = *flow.document;
+    doc.documentLayout()->setPaintDevice(&writer_);
+    doc.setDocumentMargin(0);
+    doc.setUndoRedoEnabled(false);
+    doc.setDefaultFont(toQtFormat(rtf::CharFormat{}, fonts_, units_).font());
+    QTextOption option = doc.defaultTextOption();
+    option.setTabStopDistance(units_.scaled(std::max(document_.defaultTabTwips, 72)));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(option);
+    doc.setPageSize(QSizeF(widthPx, pageHeightPx));
+    return flow;
+}
+
+Flow Composer::buildChrome(const std::vector<rtf::Block>& blocks, int widthTwips,
+                           std::optional<FieldValues> fields) {
+    // Unpaginated: a header taller than the page is cut by the page, not spread over pages.
+    Flow flow = newFlow(units_.px(widthTwips), -1);
+    flow.context->fields = fields;
+    FlowBuilder builder(*flow.document, *flow.context);
+    QTextCursor cursor(flow.document.get());
+    builder.appendBlocks(cursor, blocks, widthTwips);
+    builder.finish();
+    return flow;
+}
+
+int Composer::chromeHeight(const std::vector<rtf::Block>* const (&variants)[4], int widthTwips) {
+    qreal tallest = 0;
+    for (const std::vector<rtf::Block>* blocks : variants)
+        if (blocks && !blocks->empty())
+            tallest = std::max(tallest, buildChrome(*blocks, widthTwips, FieldValues{}).height());
+    return static_cast<int>(units_.twipsFromPx(tallest));
+}
+
+PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool last) {
+    PageRun run;
+    const rtf::Section& first = document_.sections[sectionIndexes.front()];
+    run.geometry = geometryOf(first.page);
+    const SectionChrome& chrome = chrome_[sectionIndexes.front()];
+    const int width = run.geometry.textWidth();
+    makeRoomForHeaderAndFooter(run.geometry, chromeHeight(chrome.header, width),
+                               chromeHeight(chrome.footer, width));
+    for (std::size_t index : sectionIndexes)
+        if (geometryOf(document_.sections[index].page).columns != run.geometry.columns)
+            run.geometry.columns = 1;  // mixed columns on shared pages: one column throughout
+    const PageGeometry& g = run.geometry;
+    run.body = newFlow(units_.px(g.columnWidth()), units_.px(g.textHeight()));
+    BuildContext& context = *run.body.context;
+    context.notes = &notes_;
+    context.footnoteCounter = &footnotes_;
+    context.endnoteCounter = &endnotes_;
+    context.maxPictureHeightTwips = g.textHeight();
+    FlowBuilder builder(*run.body.document, context);
+    QTextCursor cursor(run.body.document.get());
+    std::vector<int> startPositions;
+    for (std::size_t index : sectionIndexes) {
+        const PageGeometry own = geometryOf(document_.sections[index].page);
+        // A continuous section with other margins keeps its own text edges on shared pages.
+        builder.setExtraIndent(own.marginLeft - g.marginLeft, own.marginRight - g.marginRight);
+        startPositions.push_back(cursor.position());
+        builder.appendBlocks(cursor, document_.sections[index].blocks, g.columnWidth());
+    }
+    builder.setExtraIndent(0, 0);
+    if (last && !notes_.empty()) builder.appendNotes(cursor, notes_, g.columnWidth());
+    builder.finish();
+    QTextDocument& doc = *run.body.document;
+    dropLeadingPageBreak(doc);
+    applyKeepRules(doc, doc.pageSize().height());
+    run.layoutPages = std::max(1, doc.pageCount());
+    run.paperPages = (run.layoutPages + g.columns - 1) / g.columns;
+    for (std::size_t i = 0; i < sectionIndexes.size(); ++i) {
+        const QTextBlock block = doc.findBlock(startPositions[i]);
+        const qreal y = i == 0 ? 0 : doc.documentLayout()->blockBoundingRect(block).top();
+        run.sections.push_back(SectionStart{sectionIndexes[i], y});
+    }
+    return run;
+}
+
+void Composer::numberPages() {
+    int number = 1, paperCount = 0;
+    for (std::size_t r = 0; r < runs_.size(); ++r) {
+        PageRun& run = runs_[r];
+        const rtf::Section& section = document_.sections[run.sections.front().index];
+        if (r == 0 || section.restartPageNumbers) number = std::max(0, section.pageNumberStart);
+        const bool wantsOdd = section.breakBefore == rtf::Section::Break::OddPage;
+        const bool wantsEven = section.breakBefore == rtf::Section::Break::EvenPage;
+        if (r > 0 && ((wantsOdd && number % 2 == 0) || (wantsEven && number % 2 == 1))) {
+            run.blankBefore = true;
+            ++number;
+            ++paperCount;
+        }
+        run.firstNumber = number;
+        number += run.paperPages;
+        paperCount += run.paperPages;
+    }
+    totalPages_ = paperCount;
+}
+
+bool Composer::startPage(QPainter& painter, const PageGeometry& g, bool& firstPage) {
+    const bool landscape = g.landscape();
+    const QSizeF portraitPoints(std::min(g.paperWidth, g.paperHeight) / 20.0,
+                                std::max(g.paperWidth, g.paperHeight) / 20.0);
+    const QPageLayout layout(QPageSize(portraitPoints, QPageSize::Point, QString(),
+                                       QPageSize::ExactMatch),
+                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                             QMarginsF(0, 0, 0, 0));
+    if (firstPage) {
+        writer_.setPageLayout(layout);
+        firstPage = false;
+        return painter.begin(&writer_);
+    }
+    writer_.setPageLayout(layout);
+    return writer_.newPage();
+}
+
+void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
+    const PageGeometry& g = run.geometry;
+    QTextDocument& doc = *run.body.document;
+    const qreal pageHeight = doc.pageSize().height();
+    for (int column = 0; column < g.columns; ++column) {
+        const int layoutPage = paperPage * g.columns + column;
+        if (layoutPage >= run.layoutPages) break;
+        const qreal x = units_.px(g.marginLeft + column * (g.columnWidth() + g.columnSpacing));
+        // Text may reach into the margins (negative indents, wide tables) but not into the
+        // next column.
+        const qreal left = column == 0 ? units_.px(g.marginLeft) : units_.px(g.columnSpacing) / 2;
+        const qreal right = column + 1 == g.columns ? units_.px(g.marginRight)
+                                                    : units_.px(g.columnSpacing) / 2;
+        const QRectF clip(-left, layoutPage * pageHeight, doc.pageSize().width() + left + right,
+                          pageHeight);
+        painter.save();
+        painter.translate(x, units_.px(g.marginTop) - layoutPage * pageHeight);
+        painter.setClipRect(clip);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = clip;
+        context.palette.setColor(QPalette::Text, Qt::black);
+        doc.documentLayout()->draw(&painter, context);
+        paintDecorations(painter, doc, run.body.context->decorations, clip, units_);
+        painter.restore();
+    }
+}
+
+Flow& Composer::cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwips, int number) {
+    const bool numbered = containsPageField(blocks);
+    const std::pair<const void*, int> key{&blocks, numbered ? number : 0};
+    auto found = chromeCache_.find(key);
+    if (found == chromeCache_.end()) {
+        FieldValues values{number, totalPages_, 0};
+        found = chromeCache_.emplace(key, buildChrome(blocks, widthTwips, values)).first;
+    }
+    return found->second;
+}
+
+void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number) {
+    const PageGeometry& g = run.geometry;
+    // The section in effect is the one whose text is under way at the top of the page.
+    const qreal top = paperPage * g.columns * run.body.document->pageSize().height();
+    const SectionStart* current = &run.sections.front();
+    for (const SectionStart& start : run.sections)
+        if (start.y <= top + 1) current = &start;
+    const rtf::Section& section = document_.sections[current->index];
+    const SectionChrome& chrome = chrome_[current->index];
+    const bool first = paperPage == 0 && current == &run.sections.front();
+    const PageGeometry own = geometryOf(section.page);
+    const int width = own.textWidth();
+    const auto* header = pickChrome(chrome.header, section.titlePage, first,
+                                    document_.facingPages, number);
+    const auto* footer = pickChrome(chrome.footer, section.titlePage, first,
+                                    document_.facingPages, number);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (const auto* blocks : {header, footer}) {
+        if (!blocks || blocks->empty()) continue;
+        Flow& flow = cachedChrome(*blocks, width, number);
+        const qreal height = flow.height();
+        const qreal y = blocks == header
+                            ? units_.px(g.headerDistance)
+                            : units_.px(g.paperHeight - g.footerDistance) - height;
+        painter.save();
+        painter.translate(units_.px(own.marginLeft), y);
+        const QRectF clip(-units_.px(own.marginLeft), 0, units_.px(g.paperWidth), height);
+        context.clip = clip;
+        flow.document->documentLayout()->draw(&painter, context);
+        paintDecorations(painter, *flow.document, flow.context->decorations, clip, units_);
+        painter.restore();
+    }
+}
+
+void Composer::printRun(QPainter& painter, const PageRun& run, bool& firstPage) {
+    if (run.blankBefore && !startPage(painter, run.geometry, firstPage)) return;
+    for (int page = 0; page < run.paperPages; ++page) {
+        if (!startPage(painter, run.geometry, firstPage)) return;
+        drawBody(painter, run, page);
+        drawChrome(painter, run, page, run.firstNumber + page);
+    }
+}
+
+int Composer::print() {
+    const auto groups = groupSections();
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        runs_.push_back(buildRun(groups[i], i + 1 == groups.size()));
+    if (runs_.empty()) {
+        // Nothing to print still makes one empty page, as a word processor would.
+        PageRun empty;
+        empty.body = newFlow(units_.px(empty.geometry.textWidth()),
+                             units_.px(empty.geometry.textHeight()));
+        empty.sections.push_back({});
+        runs_.push_back(std::move(empty));
+    }
+    numberPages();
+    QPainter painter;
+    bool firstPage = true;
+    for (const PageRun& run : runs_) {
+        if (document_.sections.empty()) {
+            startPage(painter, run.geometry, firstPage);
+            break;
+        }
+        printRun(painter, run, firstPage);
+    }
+    if (!painter.isActive()) return 0;
+    painter.end();
+    return totalPages_ > 0 ? totalPages_ : 1;
+}
+
+}  // namespace
+
+int printDocument(const rtf::Document& document, QPdfWriter& writer,
+                  std::vector<std::string>& warnings) {
+    return Composer(document, writer, warnings).print();
+}
+
+}  // namespace vellumor::render

@@ -1,0 +1,51 @@
+#pragma once
+// Paper, margins and columns of a section in twips, made safe to lay out, and the header and
+// footer a page of a section shows.
+#include <vector>
+
+#include "rtf/Document.h"
+
+namespace vellumor::render {
+
+struct PageGeometry {
+    int paperWidth = 12240, paperHeight = 15840;  // as printed: landscape is wider than high
+    int marginLeft = 1800, marginRight = 1800, marginTop = 1440, marginBottom = 1440;
+    int headerDistance = 720, footerDistance = 720;
+    int columns = 1, columnSpacing = 720;
+    bool growTop = true, growBottom = true;  // false: a negative margin, fixed however tall
+
+    int textWidth() const { return paperWidth - marginLeft - marginRight; }
+    int textHeight() const { return paperHeight - marginTop - marginBottom; }
+    int columnWidth() const {
+        return columns > 1 ? (textWidth() - (columns - 1) * columnSpacing) / columns : textWidth();
+    }
+    bool landscape() const { return paperWidth > paperHeight; }
+    bool samePaper(const PageGeometry& other) const {
+        return paperWidth == other.paperWidth && paperHeight == other.paperHeight;
+    }
+};
+
+// Absurd values (zero or negative paper, margins wider than the paper) fall back to something
+// printable, so that a damaged document still comes out.
+PageGeometry geometryOf(const rtf::PageSetup& page);
+
+// Widens the top or bottom margin so that a header or footer taller than the space the document
+// left for it pushes the text down (or up), as word processors do.
+void makeRoomForHeaderAndFooter(PageGeometry& geometry, int headerHeightTwips,
+                                int footerHeightTwips);
+
+// The headers and footers in effect for each section: a section that defines none of a kind
+// takes its predecessor's.
+struct SectionChrome {
+    const std::vector<rtf::Block>* header[4] = {};  // default, first, left, right
+    const std::vector<rtf::Block>* footer[4] = {};
+};
+std::vector<SectionChrome> chromeOfSections(const rtf::Document& document);
+
+// The header (or footer) blocks of a page: firstOfSection with \titlepg takes the first-page
+// variant; facing pages take left on even and right on odd numbers.
+const std::vector<rtf::Block>* pickChrome(const std::vector<rtf::Block>* const (&variants)[4],
+                                          bool titlePage, bool firstOfSection, bool facingPages,
+                                          int pageNumber);
+
+}  // namespace vellumor::render

@@ -1,0 +1,127 @@
+#include "render/TableGrid.h"
+
+#include <algorithm>
+#include <map>
+
+namespace vellumor::render {
+
+namespace {
+
+// Boundaries closer than this are one column edge: writers round differently row by row.
+constexpr int kSnapTwips = 30;
+constexpr int kMinimumCellTwips = 240;
+
+struct RowCell {
+    const rtf::TableCell* cell = nullptr;
+    int left = 0, right = 0;
+    std::vector<const rtf::TableCell*> absorbed;
+};
+
+// The row's cells with their edges in twips from the flow's left edge, horizontal merges
+// joined, missing or backward boundaries repaired, the row's alignment applied.
+std::vector<RowCell> placeRow(const rtf::TableRow& row, int flowWidth) {
+    std::vector<RowCell> placed;
+    int edge = row.leftTwips;
+    const int count = static_cast<int>(row.cells.size());
+    for (int i = 0; i < count; ++i) {
+        const rtf::TableCell& cell = row.cells[static_cast<std::size_t>(i)];
+        int right = cell.format.rightBoundaryTwips;
+        if (right <= edge) {
+            // No usable boundary: the cell's preferred width, else a share of what is left.
+            const int remaining = count - i;
+            const int share = std::max(kMinimumCellTwips, (flowWidth - edge) / remaining);
+            right = edge + (cell.format.preferredWidthTwips > 0 ? cell.format.preferredWidthTwips
+                                                                : share);
+        }
+        if (cell.format.mergeContinue && !placed.empty()) {
+            placed.back().right = right;
+            placed.back().absorbed.push_back(&cell);
+        } else {
+            placed.push_back(RowCell{&cell, edge, right, {}});
+        }
+        edge = right;
+    }
+    if (placed.empty()) return placed;
+    const int rowLeft = placed.front().left, rowWidth = placed.back().right - rowLeft;
+    int shift = 0;
+    if (row.alignment == rtf::Alignment::Center)
+        shift = (flowWidth - rowWidth) / 2 - rowLeft;
+    else if (row.alignment == rtf::Alignment::Right)
+        shift = flowWidth - rowWidth - rowLeft;
+    for (RowCell& cell : placed) {
+        cell.left += shift;
+        cell.right += shift;
+    }
+    return placed;
+}
+
+std::vector<int> snappedEdges(const std::vector<std::vector<RowCell>>& rows) {
+    std::vector<int> all;
+    for (const auto& row : rows)
+        for (const RowCell& cell : row) {
+            all.push_back(cell.left);
+            all.push_back(cell.right);
+        }
+    std::sort(all.begin(), all.end());
+    std::vector<int> edges;
+    for (int x : all)
+        if (edges.empty() || x - edges.back() >= kSnapTwips) edges.push_back(x);
+    return edges;
+}
+
+int nearestEdge(const std::vector<int>& edges, int x) {
+    const auto after = std::lower_bound(edges.begin(), edges.end(), x);
+    if (after == edges.begin()) return 0;
+    if (after == edges.end()) return static_cast<int>(edges.size()) - 1;
+    const auto before = after - 1;
+    return static_cast<int>((x - *before <= *after - x ? before : after) - edges.begin());
+}
+
+}  // namespace
+
+TableGrid buildTableGrid(const rtf::Table& table, int flowWidthTwips) {
+    std::vector<std::vector<RowCell>> rows;
+    for (const rtf::TableRow& row : table.rows) rows.push_back(placeRow(row, flowWidthTwips));
+    TableGrid grid;
+    grid.rowCount = static_cast<int>(rows.size());
+    grid.edgesTwips = snappedEdges(rows);
+    if (grid.edgesTwips.size() < 2) {
+        grid.edgesTwips = {0, std::max(flowWidthTwips, kMinimumCellTwips)};
+    }
+    std::map<int, std::size_t> openMerges;  // first column -> index of the merge's first cell
+    for (int r = 0; r < grid.rowCount; ++r) {
+        std::map<int, std::size_t> stillOpen;
+        int nextFree = 0;
+        for (const RowCell& placed : rows[static_cast<std::size_t>(r)]) {
+            int first = std::max(nearestEdge(grid.edgesTwips, placed.left), nextFree);
+            int last = std::max(nearestEdge(grid.edgesTwips, placed.right), first + 1);
+            while (last >= static_cast<int>(grid.edgesTwips.size()))
+                grid.edgesTwips.push_back(grid.edgesTwips.back() + kMinimumCellTwips);
+            nextFree = last;
+            const rtf::CellFormat& format = placed.cell->format;
+            const auto open = openMerges.find(first);
+            if (format.verticalMergeContinue && open != openMerges.end() &&
+                grid.cells[open->second].columnSpan == last - first) {
+                GridCell& anchor = grid.cells[open->second];
+                anchor.rowSpan = r - anchor.row + 1;
+                anchor.absorbed.push_back(placed.cell);
+                stillOpen[first] = open->second;
+                continue;
+            }
+            GridCell cell;
+            cell.cell = placed.cell;
+            cell.row = r;
+            cell.column = first;
+            cell.columnSpan = last - first;
+            cell.widthTwips = grid.edgesTwips[static_cast<std::size_t>(last)] -
+                              grid.edgesTwips[static_cast<std::size_t>(first)];
+            cell.absorbed = placed.absorbed;
+            if (format.verticalMergeFirst) stillOpen[first] = grid.cells.size();
+            grid.cells.push_back(std::move(cell));
+        }
+        openMerges = std::move(stillOpen);
+    }
+    return grid;
+}
+
+}  // namespace vellumor::render
