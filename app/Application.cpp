@@ -3,7 +3,10 @@
 #include <cstdlib>
 
 #include "filelist/AddFromDialog.h"
+#include "filelist/DragDrop.h"
+#include "filelist/FolderScan.h"
 #include "filelist/ListRemoval.h"
+#include "filelist/SampleFiles.h"
 #include "shell/ErrorReporting.h"
 #include "shell/Product.h"
 #include "shell/WindowUtilities.h"
@@ -38,19 +41,24 @@ void Application::wireHandlers() {
     // "Add RTF Files"
     w.setClickHandler("PushButton1",
                       [&s, &list] { PushButton1_Click(list, s.fileDialogs, s.messageBoxes); });
-    // "Add All RTF Files In Folder": the folder scan
+    // "Add All RTF Files In Folder"
+    w.setClickHandler("PushButton4", [&s, &w, &list] { PushButton4_Click(list, w, s); });
     // "Start Exporting To PDF": the export run
     // "Clear List"
     w.setClickHandler("PushButton5", [&s, &list] { PushButton5_Click(list, s.messageBoxes); });
-    // "Load Sample/Example Files": the sample files
+    // "Load Sample/Example Files"
+    w.setClickHandler("PushButton6", [&s, &list] {
+        PushButton6_Click(list, s.fileSystem, s.messageBoxes, s.shell);
+    });
     // "..." beside the output folder box
     w.setClickHandler("PushButton7",
                       [&s, &w] { PushButton7_Click(w, s.fileDialogs, s.messageBoxes); });
     // Every change of the output folder box is remembered at once.
     w.setOutputFolderChangeHandler(
         [this](const std::string& text) { outputFolder_.Text1_Change(text); });
-    // ListView1's double-click and Delete key are the window's own (ui/Form1.cpp); drops on
-    // the list are refused until drag handlers are set with setDragHandlers.
+    // Files dragged onto the list. Its double-click and Delete key are the window's own.
+    w.setDragHandlers([](DragData& data, int& effect) { OLEDragOver(data, effect); },
+                      [&list](DragData& data) { OLEDragDrop(data, list); });
 }
 
 void Application::startUp() {

@@ -5,7 +5,7 @@
 namespace vellumor::ui {
 
 FileListModel::FileListModel(FileList& list, QObject* parent)
-    : QAbstractTableModel(parent), list_(list) {
+    : QAbstractTableModel(parent), list_(list), title_(QString::fromLatin1(kListColumnTitle)) {
     for (std::int64_t position = 1; position <= list.Count(); ++position)
         shown_.push_back(QString::fromStdString(list.Text(position)));
     FileList::Observer observer;
@@ -45,8 +45,13 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return QString::fromLatin1(kListColumnTitle);
+        return title_;
     return {};
+}
+
+void FileListModel::setColumnTitle(const QString& title) {
+    title_ = title;
+    emit headerDataChanged(Qt::Horizontal, 0, 0);
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {

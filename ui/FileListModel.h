@@ -22,9 +22,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    void setColumnTitle(const QString& title);
+
 private:
     FileList& list_;
     std::vector<QString> shown_;
+    QString title_;
 };
 
 }  // namespace vellumor::ui

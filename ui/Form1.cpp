@@ -1,5 +1,6 @@
 #include "ui/Form1.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -196,6 +197,18 @@ void Form1::setDragHandlers(std::function<void(DragData&, int&)> dragOver,
     } else {
         list_->onDrop = nullptr;
     }
+}
+
+void Form1::setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (close_) runUntrapped(close_);
+    QWidget::closeEvent(event);
+}
+
+void Form1::addListColumn(const std::string& title, double widthTwips) {
+    model_->setColumnTitle(QString::fromStdString(title));
+    list_->header()->resizeSection(0, twipsToPixels(widthTwips));
 }
 
 void Form1::setFatalErrorHandler(std::function<void(std::exception_ptr)> handler) {

@@ -41,6 +41,8 @@ public:
     // OLEDragOver / OLEDragDrop of ListView1; without them every drop is refused.
     void setDragHandlers(std::function<void(DragData& data, int& effect)> dragOver,
                          std::function<void(DragData& data)> drop);
+    // Form_Unload: the window is being closed; the handler may end the program at once.
+    void setCloseHandler(std::function<void()> handler);
     // Told of a failure no handler trapped; the default ends the program.
     void setFatalErrorHandler(std::function<void(std::exception_ptr)> handler);
 
@@ -53,6 +55,9 @@ public:
     // The six push buttons in creation order; button("PushButton7") by name (nullptr if none).
     const std::vector<QPushButton*>& buttons() const { return buttons_; }
     QPushButton* button(const std::string& name) const;
+
+    // The list's one column: its title and width (the window starts with "RTF Files", 7000).
+    void addListColumn(const std::string& title, double widthTwips);
 
     // The custom pointer (state 99); until one is given the state shows the hand shape.
     void setCustomPointer(const QCursor& cursor);
@@ -74,6 +79,9 @@ public:
     // Runs a handler; a failure escaping it goes to the fatal-error handler.
     void runUntrapped(const std::function<void()>& handler);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void buildControls();
     void applyPointer();
@@ -89,6 +97,7 @@ private:
     std::map<std::string, std::function<void()>> clickHandlers_;
     std::function<void(const std::string&)> outputFolderChange_;
     std::function<void(std::exception_ptr)> fatal_;
+    std::function<void()> close_;
 
     int pointerState_ = 0;
     std::optional<QCursor> customPointer_;

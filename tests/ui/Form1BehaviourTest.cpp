@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,6 +62,35 @@ TEST_F(WiredWindow, OtherEngineersHandlersRunFromTheirButtons) {
     click("PushButton2");
     click("PushButton6");
     EXPECT_EQ(ran, (std::vector<std::string>{"PushButton4", "PushButton2", "PushButton6"}));
+}
+
+TEST_F(WiredWindow, DroppedFilesAreAppendedAndPlainTextIsRefused) {
+    window.fileList().Add("/first.rtf");
+    QWidget* viewport = window.listView()->viewport();
+    QMimeData text;
+    text.setText("words");
+    QDragEnterEvent enterText(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enterText);
+    EXPECT_FALSE(enterText.isAccepted());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/d/picture.png"), QUrl::fromLocalFile("/d/folder")});
+    QDragEnterEvent enterFiles(QPoint(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enterFiles);
+    EXPECT_TRUE(enterFiles.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &files, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &drop);
+    ASSERT_EQ(window.fileList().Count(), 3);
+    EXPECT_EQ(window.fileList().Text(3), "/d/folder");
+}
+
+TEST_F(WiredWindow, ColumnAndCloseHooksForTheStartUp) {
+    window.addListColumn("RTF Files", 9000);
+    EXPECT_EQ(window.listView()->header()->sectionSize(0), 600);
+    int closed = 0;
+    window.setCloseHandler([&] { ++closed; });
+    window.show();
+    window.close();
+    EXPECT_EQ(closed, 1);
 }
 
 TEST(ProgressBar, ShowsPathsLiterallyAndKeepsFractions) {
