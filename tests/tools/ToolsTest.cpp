@@ -1,0 +1,143 @@
+// The stand-in programs as the user and the program run them: vellumor-platform's install and
+// inspection, and rtf-print's failures.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/posix/PosixPrinters.h"
+#include "support/TempFolder.h"
+
+namespace vellumor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string binDir() {
+    const char* bin = std::getenv("VELLUMOR_BIN_DIR");
+    return bin != nullptr ? bin : "";
+}
+
+ToolRun run(const std::string& tool, const QStringList& args) {
+    QProcess process;
+    process.start(QString::fromStdString(binDir() + "/" + tool), args);
+    ToolRun result;
+    if (!process.waitForFinished(30000)) return result;
+    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = process.readAllStandardOutput().toStdString();
+    result.err = process.readAllStandardError().toStdString();
+    return result;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (binDir().empty() || !fs::exists(binDir() + "/vellumor-platform"))
+            GTEST_SKIP() << "VELLUMOR_BIN_DIR holds no built tools";
+        setenv("VELLUMOR_PLATFORM_ROOT", root.path().c_str(), 1);
+    }
+    TempFolder root;
+    TempFolder files;
+};
+
+TEST_F(ToolsTest, InstallRegistersThePrintProgramAndThePrinterOnce) {
+    const ToolRun first = run("vellumor-platform", {"install"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const ToolRun server = run("vellumor-platform", {"reg", "query",
+                                                 "hkcr\\WORDPAD.Document.1\\Protocol\\StdFileEditing\\Server"});
+    EXPECT_EQ(server.status, 0) << server.err;
+    EXPECT_EQ(server.out, binDir() + "/rtf-print\n");
+    EXPECT_EQ(run("vellumor-platform", {"printers"}).out, "* Brindlecove PDF Writer\n");
+
+    const std::string hive = contents(root.path() + "/registry/HKEY_CLASSES_ROOT.ini");
+    const std::string table = contents(root.path() + "/printers.ini");
+    const ToolRun second = run("vellumor-platform", {"install"});
+    EXPECT_EQ(second.status, 0);
+    EXPECT_EQ(second.out, "");
+    EXPECT_EQ(contents(root.path() + "/registry/HKEY_CLASSES_ROOT.ini"), hive);
+    EXPECT_EQ(contents(root.path() + "/printers.ini"), table);
+}
+
+TEST_F(ToolsTest, InstallKeepsAnExistingDefaultPrinter) {
+    PosixPrinters printers;
+    printers.addPrinter("Office Laser", "/usr/bin/laser");
+    printers.setDefaultPrinter("Office Laser");
+    ASSERT_EQ(run("vellumor-platform", {"install"}).status, 0);
+    EXPECT_EQ(run("vellumor-platform", {"printers"}).out,
+              "* Office Laser\n  Brindlecove PDF Writer\n");
+    EXPECT_EQ(run("vellumor-platform", {"printers", "default", "brindlecove pdf writer"}).status, 0);
+    EXPECT_EQ(run("vellumor-platform", {"printers", "default"}).out, "Brindlecove PDF Writer\n");
+    const ToolRun unknown = run("vellumor-platform", {"printers", "default", "Nope"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("\"Nope\""), std::string::npos) << unknown.err;
+}
+
+TEST_F(ToolsTest, RegSetAndQuery) {
+    const QString key = "HKEY_CURRENT_USER\\Software\\Brindlecove PDF Writer";
+    EXPECT_EQ(run("vellumor-platform", {"reg", "query", key, "OutputFile"}).status, 1);
+    EXPECT_EQ(run("vellumor-platform", {"reg", "set", key, "OutputFile", "/out/a b.pdf"}).status, 0);
+    EXPECT_EQ(run("vellumor-platform", {"reg", "query", "HKCU\\software\\brindlecove pdf writer",
+                                        "outputfile"}).out,
+              "/out/a b.pdf\n");
+    EXPECT_EQ(run("vellumor-platform", {"reg", "query", key}).status, 1);  // no default value
+    EXPECT_EQ(run("vellumor-platform", {"reg", "query", "HKLM\\Software"}).status, 1);
+}
+
+TEST_F(ToolsTest, RtfPrintFailuresNameTheDocumentAndLeaveNothing) {
+    const std::string document = files.file("in/letter one.rtf", "{\\rtf1 Hello}");
+    const std::string out = files.folder("out");
+
+    const ToolRun noPrinter = run("rtf-print", {"/p", QString::fromStdString(document)});
+    EXPECT_EQ(noPrinter.status, 1);
+    EXPECT_NE(noPrinter.err.find(document + ": no default printer is set"), std::string::npos)
+        << noPrinter.err;
+
+    ASSERT_EQ(run("vellumor-platform", {"install"}).status, 0);
+    const ToolRun notInstalled =
+        run("rtf-print", {"/pt", QString::fromStdString(document), "Office Laser"});
+    EXPECT_EQ(notInstalled.status, 1);
+    EXPECT_NE(notInstalled.err.find("\"Office Laser\" is not installed"), std::string::npos);
+
+    // The driver refuses (no "OutputFile" yet): its reason reaches the one line.
+    const ToolRun refused = run("rtf-print", {"/p", QString::fromStdString(document)});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find(document + ": the printer \"Brindlecove PDF Writer\" did not complete"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("no output file is set"), std::string::npos) << refused.err;
+
+    const ToolRun missing = run("rtf-print", {"--output", QString::fromStdString(out + "/x.pdf"),
+                                          QString::fromStdString(files.path() + "/missing.rtf")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("missing.rtf"), std::string::npos);
+    EXPECT_TRUE(fs::is_empty(out));
+
+    const ToolRun direct = run("rtf-print", {"--output", QString::fromStdString(out + "/x.pdf"),
+                                         QString::fromStdString(document)});
+    EXPECT_EQ(direct.status, 0) << direct.err;
+    EXPECT_EQ(contents(out + "/x.pdf").rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+
+    EXPECT_EQ(run("rtf-print", {"/x", "a"}).status, 2);
+}
+
+}  // namespace
+}  // namespace vellumor
