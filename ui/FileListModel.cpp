@@ -49,6 +49,15 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     return {};
 }
 
+bool FileListModel::setHeaderData(int section, Qt::Orientation orientation,
+                                  const QVariant& value, int role) {
+    if (section != 0 || orientation != Qt::Horizontal ||
+        (role != Qt::EditRole && role != Qt::DisplayRole))
+        return false;
+    setColumnTitle(value.toString());
+    return true;
+}
+
 void FileListModel::setColumnTitle(const QString& title) {
     title_ = title;
     emit headerDataChanged(Qt::Horizontal, 0, 0);
