@@ -91,8 +91,11 @@ SplashWindow::SplashWindow(ProfileStore& profile, std::function<void(std::except
     check1_ = new QCheckBox(QStringLiteral("Hide this at next startup"), this);
     check1_->setObjectName(QString::fromLatin1(kCheck1.name));
     check1_->setFont(windowFont());
+    // A check box fills with its button colour: white too, like the strip it sits in.
+    QPalette whiteBox = white;
+    whiteBox.setColor(QPalette::Button, Qt::white);
     check1_->setAutoFillBackground(true);
-    check1_->setPalette(white);
+    check1_->setPalette(whiteBox);
     check1_->setChecked(false);
     place(check1_, kCheck1.place);
 

@@ -27,13 +27,12 @@ QIcon applicationIcon(const std::string& programFolder) {
 }
 
 QtStartupWindow::QtStartupWindow(QWidget* window, PlacedWindow& placed, FileSystem& fileSystem,
-                                 const ShellServices& shell,
-                                 std::function<void(const QCursor&)> setCustomPointer)
+                                 const ShellServices& shell, StartupWindowHooks hooks)
     : window_(window),
       placed_(placed),
       fileSystem_(fileSystem),
       shell_(shell),
-      setCustomPointer_(std::move(setCustomPointer)) {}
+      hooks_(std::move(hooks)) {}
 
 void QtStartupWindow::applySkin() {
     ApplySkin(shell_.programFolder(), fileSystem_, window_);
@@ -42,7 +41,7 @@ void QtStartupWindow::applySkin() {
 bool QtStartupWindow::loadCustomPointer(const std::string& path) {
     const std::optional<QCursor> cursor = loadWindowsCursor(path);
     if (!cursor) return false;
-    if (setCustomPointer_) setCustomPointer_(*cursor);
+    if (hooks_.setCustomPointer) hooks_.setCustomPointer(*cursor);
     return true;
 }
 
@@ -59,6 +58,10 @@ void QtStartupWindow::setApplicationIcon() {
 
 // The list shows one column; its title comes with the list's model, its width is set here.
 void QtStartupWindow::addListColumn(const std::string& title, double widthTwips) {
+    if (hooks_.addListColumn) {
+        hooks_.addListColumn(title, widthTwips);
+        return;
+    }
     auto* list = window_->findChild<QTreeView*>(QStringLiteral("ListView1"));
     if (list == nullptr) return;
     if (QAbstractItemModel* model = list->model()) {

@@ -22,13 +22,19 @@ inline constexpr int kIconSizes[] = {32, 48, 128, 256};
 // ("vellumor-<size>.png"); an empty icon when none is there.
 QIcon applicationIcon(const std::string& programFolder);
 
+// What only the window itself can do.
+struct StartupWindowHooks {
+    // Gives the window the picture that pointer state 99 shows.
+    std::function<void(const QCursor&)> setCustomPointer;
+    // Titles and sizes the list's column; unset: the list "ListView1" is sized directly.
+    std::function<void(const std::string& title, double widthTwips)> addListColumn;
+};
+
 class QtStartupWindow final : public StartupWindow {
   public:
-    // placed: the window's outer frame (the window itself knows its title bar);
-    // setCustomPointer: gives the window the picture that pointer state 99 shows.
+    // placed: the window's outer frame (the window itself knows its title bar).
     QtStartupWindow(QWidget* window, PlacedWindow& placed, FileSystem& fileSystem,
-                    const ShellServices& shell,
-                    std::function<void(const QCursor&)> setCustomPointer);
+                    const ShellServices& shell, StartupWindowHooks hooks);
 
     double outerWidthTwips() const override { return placed_.outerWidthTwips(); }
     double outerHeightTwips() const override { return placed_.outerHeightTwips(); }
@@ -46,7 +52,7 @@ class QtStartupWindow final : public StartupWindow {
     PlacedWindow& placed_;
     FileSystem& fileSystem_;
     const ShellServices& shell_;
-    std::function<void(const QCursor&)> setCustomPointer_;
+    StartupWindowHooks hooks_;
 };
 
 }  // namespace vellumor::ui

@@ -97,6 +97,8 @@ TEST_F(SplashWindowTest, APictureOf300By200PixelsGivesTheLaidOutGeometry) {
         EXPECT_EQ(drawn.pixelColor(p), frame) << p.x() << "," << p.y();
     EXPECT_EQ(drawn.pixelColor(150, 100), QColor(200, 220, 240));
     EXPECT_EQ(drawn.pixelColor(295, 210), QColor(Qt::white));
+    const QPoint besideTheBoxText = splash.check1()->geometry().bottomRight() - QPoint(5, 5);
+    EXPECT_EQ(drawn.pixelColor(besideTheBoxText), QColor(Qt::white));  // the box is white too
 }
 
 TEST_F(SplashWindowTest, AShortPictureGivesTheBoxANegativeTop) {
