@@ -247,6 +247,17 @@ TEST_F(ExportRunTest, PrintThatCannotStartIsReportedUnder166AndThePauseStillFoll
     }
 }
 
+TEST_F(ExportRunTest, CommandThatCannotBeMadeNeverStartsThePreviousDocumentsCommand) {
+    printerWritesPdfs();
+    addDocument("a.rtf");
+    const std::string quoted = addDocument("say \"hi\".rtf");
+    run.PushButton2_Click();
+    EXPECT_EQ(errorLines(), std::vector<int>{164});
+    EXPECT_EQ(machine.processes.started.size(), 1u);
+    EXPECT_NE(endBox().text.find(quoted + ": the print command could not be made"),
+              std::string::npos);
+}
+
 TEST_F(ExportRunTest, FailureInOnePassGoesOnWithTheNextStepOfThatPass) {
     printerWritesPdfs();
     addDocument("a.rtf");
