@@ -9,7 +9,10 @@
 #include "filelist/SampleFiles.h"
 #include "shell/ErrorReporting.h"
 #include "shell/Product.h"
+#include "shell/Startup.h"
 #include "shell/WindowUtilities.h"
+#include "ui/PointerFeedback.h"
+#include "ui/StartupWindow.h"
 
 namespace vellumor {
 
@@ -17,6 +20,8 @@ Application::Application(Services& services)
     : services_(services), outputFolder_(services.profile, services.messageBoxes) {
     setFatalErrorHandler(nullptr);
     wireHandlers();
+    // The hover rule: the hand over the buttons, the arrow elsewhere; owned by the window.
+    new ui::PointerFeedback(&window_, window_);
 }
 
 void Application::endProgram(std::exception_ptr thrown, MessageBoxes& boxes) {
@@ -62,11 +67,12 @@ void Application::wireHandlers() {
 }
 
 void Application::startUp() {
-    window_.runUntrapped([this] {
-        CenterOnScreen(services_.screen, window_);
-        window_.setWindowTitle(QString::fromUtf8(product::kTitle));
-        FillOutputFolder(window_, services_.profile, services_.shell);
-    });
+    ui::QtStartupWindow dressing(
+        &window_, window_, services_.fileSystem, services_.shell,
+        {[this](const QCursor& hand) { window_.setCustomPointer(hand); },
+         [this](const std::string& title, double width) { window_.addListColumn(title, width); }});
+    StandardStartupSteps steps(services_, dressing, window_, splash_, random_);
+    window_.runUntrapped([&steps] { Form_Load(steps); });
 }
 
 void Application::start() {

@@ -6,7 +6,9 @@
 
 #include "platform/Services.h"
 #include "shell/OutputFolder.h"
+#include "shell/Startup.h"
 #include "ui/Form1.h"
+#include "ui/SplashWindow.h"
 
 namespace vellumor {
 
@@ -34,6 +36,13 @@ private:
     Services& services_;
     ui::Form1 window_;
     OutputFolderSetting outputFolder_;
+
+    // The splash window lives as long as the program and stays hidden after its time; a
+    // failure of its box's handler is fatal like the window's.
+    ui::SplashWindow splash_{services_.profile, [this](std::exception_ptr thrown) {
+                                 window_.runUntrapped([&] { std::rethrow_exception(thrown); });
+                             }};
+    StandardRandomSource random_;
 };
 
 }  // namespace vellumor
