@@ -45,7 +45,7 @@ enum Close : std::uint32_t {
     kCloseList = 1u << 3, kCloseListLevel = 1u << 4, kCloseOverride = 1u << 5,
     kCloseField = 1u << 6, kClosePict = 1u << 7, kCloseStory = 1u << 8, kCloseListText = 1u << 9,
     kClosePn = 1u << 10, kCloseShapeInst = 1u << 11, kCloseShpPict = 1u << 12,
-    kCloseShapeName = 1u << 13, kCloseInfoField = 1u << 14,
+    kCloseShapeName = 1u << 13, kCloseInfoField = 1u << 14, kClosePnText = 1u << 15,
 };
 
 enum class BorderTarget : std::uint8_t { None, ParaTop, ParaLeft, ParaBottom, ParaRight, ParaBetween,
@@ -302,6 +302,7 @@ private:
     std::size_t skipChars_ = 0;       // \uc fallback still to skip
     std::optional<char16_t> highSurrogate_;
     std::size_t lastBrace_ = std::string_view::npos;
+    std::size_t tokenOffset_ = 0;  // where the token being read starts, for warnings
 
     Decoder decoder_;
     std::string pendingBytes_;
@@ -375,6 +376,7 @@ Document Reader::read() {
     bool done = false;
     while (!done) {
         const Token token = tokenizer_.next();
+        tokenOffset_ = token.offset;
         if (skipNesting_ > 0) {
             // The skip guard: only braces matter (the tokenizer already steps over \bin data).
             if (token.kind == Token::Kind::GroupStart) {
@@ -403,16 +405,20 @@ Document Reader::read() {
                 break;
             case Token::Kind::GroupEnd:
                 if (stack_.size() == 2 && overflow_ == 0 && sawRoot) {
-                    if (lastBrace_ != std::string_view::npos && token.offset < lastBrace_) {
+                    // The document's group closes. If more RTF follows (a control word or a
+                    // group, and another "}" later), this "}" was a surplus one: ignore it.
+                    // Anything else after it is garbage: stop.
+                    std::size_t rest = tokenizer_.position();
+                    while (rest < input_.size() && (input_[rest] == '\r' || input_[rest] == '\n' ||
+                                                    input_[rest] == ' ' || input_[rest] == '\t' || input_[rest] == '\0'))
+                        ++rest;
+                    const bool moreRtf = rest < input_.size() && (input_[rest] == '\\' || input_[rest] == '{' || input_[rest] == '}') &&
+                                         lastBrace_ != std::string_view::npos && token.offset < lastBrace_;
+                    if (moreRtf) {
                         warn(token.offset, "surplus \"}\" closes the document early; ignored");
                         break;
                     }
                     groupEnd(token.offset);
-                    // Everything after the document's last "}" is ignored.
-                    std::size_t rest = tokenizer_.position();
-                    while (rest < input_.size() && (input_[rest] == '\r' || input_[rest] == '\n' ||
-                                                    input_[rest] == ' ' || input_[rest] == '\0'))
-                        ++rest;
                     if (rest < input_.size()) warn(rest, "bytes after the document's last \"}\" ignored");
                     done = true;
                     break;
@@ -486,8 +492,10 @@ void Reader::groupStart(std::size_t offset) {
             styleEntryCharacter_ = false;
             break;
         case Dest::FontTable:
-            copy.closes = kCloseFontEntry;
-            finishFontEntry();
+            if (st().closes & kCloseFontTable) {  // a font's own group (not one inside it)
+                copy.closes = kCloseFontEntry;
+                finishFontEntry();
+            }
             break;
         default: break;
     }
@@ -556,6 +564,10 @@ void Reader::closeGroup(State popped, std::size_t offset) {
         if (!marker.followedByTab && !textValue.empty() && listTextBuffer_.size() > textValue.size())
             marker.text += ' ';
         story().listText = std::move(marker);
+    }
+    if (c & kClosePnText) {
+        st().pn.before = popped.pn.before;
+        st().pn.after = popped.pn.after;
     }
     if (c & kClosePn) {
         st().pn = popped.pn;
@@ -730,10 +742,12 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             return true;
         case Op::PnTextBefore:
             s.dest = Dest::PnTextBefore;
+            s.closes |= kClosePnText;
             s.pn.before.clear();
             return true;
         case Op::PnTextAfter:
             s.dest = Dest::PnTextAfter;
+            s.closes |= kClosePnText;
             s.pn.after.clear();
             return true;
         case Op::Upr: s.uprParent = dest; s.dest = Dest::Upr; return true;
@@ -794,8 +808,9 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             }
             s.closes |= kCloseShpPict;
             return true;
-        case Op::NonShpPict:
+        case Op::NonShpPict:  // the same picture again for readers without \shppict
             if (afterShpPict_ || !bodyLike) startSkip(offset);
+            afterShpPict_ = false;
             return true;
         case Op::Transparent: return true;
         case Op::NestTableProps: return true;
@@ -875,8 +890,9 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             case Op::Ls: overrideEntryLs_ = p; return;
             case Op::LfoLevel: ++overrideLevel_; return;
             case Op::LevelStartAt:
-                if (overrideLevel_ >= 0 && overrideLevel_ <= kMaxListLevel)
-                    overrideEntry_.startAt[static_cast<std::size_t>(overrideLevel_)] = clampInt(p, -100000, 100000);
+                // Inside {\lfolevel}: that level; directly in the override: the first level.
+                if (overrideLevel_ <= kMaxListLevel)
+                    overrideEntry_.startAt[static_cast<std::size_t>(std::max(overrideLevel_, 0))] = clampInt(p, -100000, 100000);
                 return;
             default: return;
         }
@@ -1322,7 +1338,6 @@ void Reader::text(std::string_view bytes, std::size_t offset) {
             return t;
         }();
         auto& data = picture_.data;
-        data.reserve(data.size() + bytes.size() / 2);
         for (unsigned char c : bytes) {
             const int v = hexTable[c];
             if (v < 0) continue;
@@ -1410,6 +1425,7 @@ void Reader::unicode(int value, std::size_t offset) {
         if (levelEntry_.text.size() < 1024) levelEntry_.text.push_back({static_cast<int>(cp), false});
     } else if (cp >= 0xD800 && cp <= 0xDBFF) {
         if (highSurrogate_) {
+            highSurrogate_.reset();
             warn(offset, "unpaired high surrogate");
             emitCodePoint(0xFFFD);
         }
@@ -1455,7 +1471,7 @@ void Reader::flushBytes() {
             appendUtf8(out, mapped != 0 ? mapped : (b < 0x80 ? b : 0xF000 + b));
         }
     } else if (!decoder_.decode(pendingBytes_, pendingCodePage_, out)) {
-        warn(0, "unknown code page " + std::to_string(pendingCodePage_) + "; read as 1252");
+        warn(tokenOffset_, "unknown code page " + std::to_string(pendingCodePage_) + "; read as 1252");
     }
     pendingBytes_.clear();
     emitText(out);
@@ -1478,7 +1494,7 @@ void Reader::emitText(std::string_view utf8) {
     if (utf8.empty()) return;
     if (highSurrogate_) {
         highSurrogate_.reset();
-        warn(0, "unpaired high surrogate");
+        warn(tokenOffset_, "unpaired high surrogate");
         emitText("\uFFFD");
     }
     const Dest dest = st().dest;
@@ -1807,7 +1823,7 @@ std::string Reader::decodeLevelText(const ListLevelDef& level, const std::array<
             const int k = unit.value;
             if (k <= ilvl) {
                 const int nfc = (level.legal && k < ilvl) ? 0 : list.levels[static_cast<std::size_t>(k)].nfc;
-                out += formatNumber(counters[static_cast<std::size_t>(k)], nfc == 23 ? 0 : nfc);
+                if (nfc != 23) out += formatNumber(counters[static_cast<std::size_t>(k)], nfc);
             }
         } else if (unit.raw) {
             bytes.push_back(static_cast<char>(unit.value));
