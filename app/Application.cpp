@@ -17,7 +17,9 @@
 namespace vellumor {
 
 Application::Application(Services& services)
-    : services_(services), outputFolder_(services.profile, services.messageBoxes) {
+    : services_(services),
+      outputFolder_(services.profile, services.messageBoxes),
+      exportRun_(services, window_.fileList(), window_) {
     setFatalErrorHandler(nullptr);
     wireHandlers();
     // The hover rule: the hand over the buttons, the arrow elsewhere; owned by the window.
@@ -48,7 +50,8 @@ void Application::wireHandlers() {
                       [&s, &list] { PushButton1_Click(list, s.fileDialogs, s.messageBoxes); });
     // "Add All RTF Files In Folder"
     w.setClickHandler("PushButton4", [&s, &w, &list] { PushButton4_Click(list, w, s); });
-    // "Start Exporting To PDF": the export run
+    // "Start Exporting To PDF"
+    w.setClickHandler("PushButton2", [this] { exportRun_.PushButton2_Click(); });
     // "Clear List"
     w.setClickHandler("PushButton5", [&s, &list] { PushButton5_Click(list, s.messageBoxes); });
     // "Load Sample/Example Files"
@@ -61,6 +64,11 @@ void Application::wireHandlers() {
     // Every change of the output folder box is remembered at once.
     w.setOutputFolderChangeHandler(
         [this](const std::string& text) { outputFolder_.Text1_Change(text); });
+    // Closing the window ends the program at once, after putting the user's default printer
+    // back when an export run has switched it.
+    w.setCloseHandler([this] {
+        Form_Unload([this] { exportRun_.restoreDefaultPrinterIfRunning(); });
+    });
     // Files dragged onto the list. Its double-click and Delete key are the window's own.
     w.setDragHandlers([](DragData& data, int& effect) { OLEDragOver(data, effect); },
                       [&list](DragData& data) { OLEDragDrop(data, list); });

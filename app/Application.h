@@ -4,6 +4,7 @@
 #include <exception>
 #include <functional>
 
+#include "engine/ExportRun.h"
 #include "platform/Services.h"
 #include "shell/OutputFolder.h"
 #include "shell/Startup.h"
@@ -36,6 +37,7 @@ private:
     Services& services_;
     ui::Form1 window_;
     OutputFolderSetting outputFolder_;
+    ExportRun exportRun_;
 
     // The splash window lives as long as the program and stays hidden after its time; a
     // failure of its box's handler is fatal like the window's.

@@ -64,6 +64,13 @@ TEST_F(WiredWindow, OtherEngineersHandlersRunFromTheirButtons) {
     EXPECT_EQ(ran, (std::vector<std::string>{"PushButton4", "PushButton2", "PushButton6"}));
 }
 
+TEST_F(WiredWindow, StartButtonRunsTheExport) {
+    click("PushButton2");  // an empty list: nothing to export
+    ASSERT_FALSE(machine.boxes.shown.empty());
+    EXPECT_EQ(machine.boxes.shown.back().text, "No files added.");
+    EXPECT_EQ(window.mousePointer(), 0);
+}
+
 TEST_F(WiredWindow, DroppedFilesAreAppendedAndPlainTextIsRefused) {
     window.fileList().Add("/first.rtf");
     QWidget* viewport = window.listView()->viewport();
@@ -86,6 +93,8 @@ TEST_F(WiredWindow, DroppedFilesAreAppendedAndPlainTextIsRefused) {
 TEST_F(WiredWindow, ColumnAndCloseHooksForTheStartUp) {
     window.addListColumn("RTF Files", 9000);
     EXPECT_EQ(window.listView()->header()->sectionSize(0), 600);
+    window.listView()->model()->setHeaderData(0, Qt::Horizontal, "Documents");
+    EXPECT_EQ(window.listView()->model()->headerData(0, Qt::Horizontal).toString(), "Documents");
     int closed = 0;
     window.setCloseHandler([&] { ++closed; });
     window.show();
