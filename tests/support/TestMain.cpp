@@ -19,6 +19,10 @@ int main(int argc, char** argv) {
     setenv("VELLUMOR_PLATFORM_ROOT", home.folder("platform-root").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", home.folder("runtime").c_str(), 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // The build's folders, unless the caller named others (0: an existing value stays).
+    setenv("VELLUMOR_BIN_DIR", VELLUMOR_TEST_BIN_DIR, 0);
+    setenv("VELLUMOR_SOURCE_DIR", VELLUMOR_TEST_SOURCE_DIR, 0);
+    setenv("VELLUMOR_CORPUS_DIR", VELLUMOR_TEST_CORPUS_DIR, 0);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
