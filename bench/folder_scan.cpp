@@ -37,7 +37,8 @@ public:
     void processEventsUntil(double deadline) override { real_.processEventsUntil(deadline); }
     // The stretch from the last dispatch until now, counted as a gap too.
     void finish() {
-        longestGap = std::max(longestGap, Seconds(std::chrono::steady_clock::now() - last_).count());
+        longestGap =
+            std::max(longestGap, Seconds(std::chrono::steady_clock::now() - last_).count());
     }
 
     double longestGap = 0;
@@ -71,8 +72,7 @@ Result scanOnce(const std::string& tree, double interval) {
     for (const std::string& element : folders) {
         const std::string folder = element.substr(0, element.size() - 1);
         for (const std::string& name : vellumor::AddFolder::GetFolderFiles(disk, folder, "*.rtf"))
-            if (name.front() != '~')
-                list.Add(vellumor::RepairRootSeparator(folder + "/" + name));
+            if (name.front() != '~') list.Add(vellumor::RepairRootSeparator(folder + "/" + name));
     }
     const Instant end = std::chrono::steady_clock::now();
     Result r;
@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
     const Result& best = results.front();
     double worstGap = 0;
     for (const Result& r : results) worstGap = std::max(worstGap, r.walkGap);
-    std::printf("scan_seconds=%.3f walk_seconds=%.3f add_seconds=%.3f folders=%ld entries=%ld "
-                "yields=%ld longest_walk_gap_ms=%.2f interval_ms=%.1f\n",
-                best.total, best.walk, best.add, best.folders, best.entries, best.yields,
-                worstGap * 1000, interval * 1000);
+    std::printf(
+        "scan_seconds=%.3f walk_seconds=%.3f add_seconds=%.3f folders=%ld entries=%ld "
+        "yields=%ld longest_walk_gap_ms=%.2f interval_ms=%.1f\n",
+        best.total, best.walk, best.add, best.folders, best.entries, best.yields, worstGap * 1000,
+        interval * 1000);
     return 0;
 }

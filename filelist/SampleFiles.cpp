@@ -18,26 +18,30 @@ void PushButton6_Click(FileList& list, FileSystem& fileSystem, MessageBoxes& box
         names = AddFolder::GetFolderFiles(
             fileSystem, shell.programFolder() + separator + kSamplesFolderName, "*.*");
     });
-    h.forLoop(102, 104, [&] { return static_cast<std::int64_t>(names.size()); },
-              [&](std::int64_t i) {
-                  h.step(104, [&] {
-                      list.Add(shell.programFolder() + separator + kSamplesFolderName + separator +
-                               names.at(static_cast<std::size_t>(i - 1)));
-                  });
-              });
+    h.forLoop(
+        102, 104, [&] { return static_cast<std::int64_t>(names.size()); },
+        [&](std::int64_t i) {
+            h.step(104, [&] {
+                list.Add(shell.programFolder() + separator + kSamplesFolderName + separator +
+                         names.at(static_cast<std::size_t>(i - 1)));
+            });
+        });
     MessageAnswer answer = MessageAnswer::No;
     h.step(106, [&] {
         answer = boxes.show(kOpenSamplesQuestion, MessageButtons::YesNo, MessageIcon::None,
                             product::kTitle);
     });
     // No shell parses the path on Linux, so it goes to the file manager without quotes.
-    h.oneLineIf(108, [&] { return answer == MessageAnswer::Yes; }, [&] {
-        try {
-            shell.openDocument(shell.programFolder() + separator + kSamplesFolderName + separator);
-        } catch (...) {
-            // A folder that cannot be opened is not reported.
-        }
-    });
+    h.oneLineIf(
+        108, [&] { return answer == MessageAnswer::Yes; },
+        [&] {
+            try {
+                shell.openDocument(shell.programFolder() + separator + kSamplesFolderName +
+                                   separator);
+            } catch (...) {
+                // A folder that cannot be opened is not reported.
+            }
+        });
 }
 
 }  // namespace vellumor

@@ -6,7 +6,9 @@
 namespace vellumor {
 namespace {
 
-char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char fold(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // NTFS keeps a folder's names in the order of their upper-cased forms, so "_" sorts after the
 // letters.
@@ -22,7 +24,9 @@ constexpr char kDosStar = '<';  // any run that does not take the name's last do
 constexpr char kDosQm = '>';    // one character other than a dot, or nothing at a dot or the end
 constexpr char kDosDot = '"';   // a dot, or nothing at the end of the name
 
-bool isEverything(std::string_view pattern) { return pattern == "*.*" || pattern == "*"; }
+bool isEverything(std::string_view pattern) {
+    return pattern == "*.*" || pattern == "*";
+}
 
 // Adds the pattern positions reachable without taking a character at name position `at`.
 void closeOver(const std::string& kinds, std::vector<char>& states, std::string_view name,
@@ -73,11 +77,21 @@ bool WildcardPattern::matches(std::string_view name) const {
             if (!states[p]) continue;
             bool stay = false, advance = false;
             switch (kinds_[p]) {
-                case kStar: stay = true; break;
-                case kDosStar: stay = at != lastDot; break;
-                case kDosQm: advance = c != '.'; break;
-                case kDosDot: advance = c == '.'; break;
-                default: advance = folded_[p] == fold(c); break;
+                case kStar:
+                    stay = true;
+                    break;
+                case kDosStar:
+                    stay = at != lastDot;
+                    break;
+                case kDosQm:
+                    advance = c != '.';
+                    break;
+                case kDosDot:
+                    advance = c == '.';
+                    break;
+                default:
+                    advance = folded_[p] == fold(c);
+                    break;
             }
             if (stay) next[p] = 1;
             if (advance) next[p + 1] = 1;

@@ -13,7 +13,9 @@
 namespace vellumor {
 namespace {
 
-bool isHiddenName(const std::string& name) { return !name.empty() && name.front() == '.'; }
+bool isHiddenName(const std::string& name) {
+    return !name.empty() && name.front() == '.';
+}
 
 std::string joined(const std::string& folder, const std::string& name) {
     if (!folder.empty() && folder.back() == '/') return folder + name;

@@ -52,8 +52,7 @@ TEST(AddFolder, WalksBreadthFirstInListingOrder) {
     PosixFileSystem disk;
     Walk walk;
     EXPECT_EQ(walk.run(disk, a), (std::vector<std::string>{a + "/", a + "/B/", a + "/C/",
-                                                           a + "/B/D/", a + "/B/E/",
-                                                           a + "/C/F/"}));
+                                                           a + "/B/D/", a + "/B/E/", a + "/C/F/"}));
 }
 
 TEST(AddFolder, EntersTildeFoldersButNotHiddenOnesOrNamesWithQuestionMarks) {
@@ -72,7 +71,7 @@ TEST(AddFolder, EntersTildeFoldersButNotHiddenOnesOrNamesWithQuestionMarks) {
 TEST(AddFolder, EntersEachRealFolderOnceWhenLinksLeadBackUp) {
     TempFolder temp;
     const std::string a = orderExample(temp);
-    fs::create_directory_symlink(a, a + "/B/D/up");    // back to the chosen folder
+    fs::create_directory_symlink(a, a + "/B/D/up");       // back to the chosen folder
     fs::create_directory_symlink("..", a + "/C/parent");  // relative, to A
     temp.folder("elsewhere/x");
     fs::create_directory_symlink(temp.path() + "/elsewhere", a + "/B/away");
@@ -80,9 +79,9 @@ TEST(AddFolder, EntersEachRealFolderOnceWhenLinksLeadBackUp) {
     PosixFileSystem disk;
     Walk walk;
     // The folder outside the tree is entered once, under the first link that reaches it.
-    EXPECT_EQ(walk.run(disk, a), (std::vector<std::string>{a + "/", a + "/B/", a + "/C/",
-                                                           a + "/B/away/", a + "/B/D/",
-                                                           a + "/B/away/x/"}));
+    EXPECT_EQ(walk.run(disk, a),
+              (std::vector<std::string>{a + "/", a + "/B/", a + "/C/", a + "/B/away/", a + "/B/D/",
+                                        a + "/B/away/x/"}));
 }
 
 TEST(AddFolder, AnEntryWhoseAttributesCannotBeReadIsNoFolder) {

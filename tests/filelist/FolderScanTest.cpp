@@ -31,8 +31,8 @@ struct Scan {
         machine.boxes.inputAnswers.push_back(extension);
         machine.dialogs.browseAnswers.push_back(folder);
         auto& m = machine;
-        Services services{m.clock,   m.events,  m.screen,   m.boxes,    m.dialogs,  fileSystem,
-                          m.shell,   m.profile, m.registry, m.printers, m.printers, m.processes};
+        Services services{m.clock, m.events,  m.screen,   m.boxes,    m.dialogs,  fileSystem,
+                          m.shell, m.profile, m.registry, m.printers, m.printers, m.processes};
         PushButton4_Click(list, window, services);
     }
     std::vector<std::string> entries() const {
@@ -63,7 +63,8 @@ TEST(FolderScan, AsksForTheExtensionThenTheFolderAndAddsInBreadthFirstOrder) {
               "all doc files, etc.)");
     EXPECT_EQ(input.caption, "Vellumor");
     EXPECT_EQ(input.defaultAnswer, "rtf");
-    EXPECT_EQ(scan.machine.dialogs.browsePrompts, std::vector<std::string>{"Please select folder:"});
+    EXPECT_EQ(scan.machine.dialogs.browsePrompts,
+              std::vector<std::string>{"Please select folder:"});
     EXPECT_EQ(scan.entries(), (std::vector<std::string>{a + "/a1.rtf", a + "/B/b1.rtf",
                                                         a + "/C/c1.rtf", a + "/B/D/d1.rtf"}));
     EXPECT_EQ(scan.window.pointerHistory, (std::vector<int>{11, 0}));

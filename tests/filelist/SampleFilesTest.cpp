@@ -59,8 +59,7 @@ TEST(SampleFiles, YesOpensTheFolderWithoutQuotes) {
     Samples s;
     s.program.file("Samples/a.rtf");
     s.press(MessageAnswer::Yes);
-    EXPECT_EQ(s.shell.openedDocuments,
-              std::vector<std::string>{s.program.path() + "/Samples/"});
+    EXPECT_EQ(s.shell.openedDocuments, std::vector<std::string>{s.program.path() + "/Samples/"});
 }
 
 TEST(SampleFiles, WithoutASamplesFolderNothingIsAddedAndTheQuestionIsStillAsked) {

@@ -53,8 +53,9 @@ TEST(Wildcard, LongNamesAndManyStarsStayFast) {
 
 TEST(Wildcard, ListingOrderIsByUpperCasedNamesWithTiesByBytes) {
     std::vector<std::string> names{"b", "_x", "A", "a", "Ab", "~old", "a1", "Z"};
-    std::sort(names.begin(), names.end(),
-              [](const std::string& x, const std::string& y) { return lessByNameIgnoringCase(x, y); });
+    std::sort(names.begin(), names.end(), [](const std::string& x, const std::string& y) {
+        return lessByNameIgnoringCase(x, y);
+    });
     EXPECT_EQ(names, (std::vector<std::string>{"A", "a", "a1", "Ab", "b", "Z", "_x", "~old"}));
 }
 
