@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +92,22 @@ TEST_F(StartedApplication, AnUnreadableSettingsStoreIsFatal) {
     application.startUp();
     EXPECT_EQ(fatalErrors, 1);
     EXPECT_FALSE(splashSeen);
+}
+
+TEST_F(StartedApplication, TheHoverRuleFindsTheWindowsOwnControls) {
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseMove(window.button("PushButton6"), QPoint(20, 10));
+    EXPECT_EQ(window.mousePointer(), 99);
+    QTest::mouseMove(window.outputFolderBox(), QPoint(20, 10));
+    EXPECT_EQ(window.mousePointer(), 99);  // Text1 keeps the hand
+    QTest::mouseMove(window.listView()->viewport(), QPoint(30, 30));
+    EXPECT_EQ(window.mousePointer(), 0);
+    window.setMousePointer(11);
+    QTest::mouseMove(window.button("PushButton2"), QPoint(20, 10));
+    EXPECT_EQ(window.mousePointer(), 11);
+    window.setMousePointer(0);
+    window.hide();
 }
 
 }  // namespace
