@@ -1,10 +1,10 @@
 /* Vellumor's skin: a quiet, flat look for the main window, as a Qt style sheet.
-   Backgrounds stay with the window's own colours (palette roles); the skin adds borders,
-   rounded corners, spacing and the blue accents. */
+   The controls keep the backgrounds they were designed with (white buttons, box, list and
+   bar); the window and its frame take the button face from the program. The skin adds
+   borders, rounded corners, spacing and the blue accents. */
 
 QPushButton {
-    background-color: palette(button);
-    color: palette(button-text);
+    background-color: white;
     border: 1px solid #a9b8c9;
     border-radius: 4px;
     padding: 2px 10px;
@@ -35,7 +35,7 @@ QGroupBox::title {
 }
 
 QLineEdit {
-    background-color: palette(base);
+    background-color: white;
     border: 1px solid #b9c6d4;
     border-radius: 3px;
     padding: 0 4px;
@@ -46,7 +46,7 @@ QLineEdit:focus {
 }
 
 QTreeView {
-    background-color: palette(base);
+    background-color: white;
     border: 1px solid #b9c6d4;
     border-radius: 3px;
     selection-background-color: #2f6fae;
@@ -65,6 +65,7 @@ QHeaderView::section {
 }
 
 QProgressBar {
+    background-color: white;
     border: 1px solid #b9c6d4;
     border-radius: 4px;
     text-align: center;
