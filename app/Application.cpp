@@ -66,9 +66,8 @@ void Application::wireHandlers() {
         [this](const std::string& text) { outputFolder_.Text1_Change(text); });
     // Closing the window ends the program at once, after putting the user's default printer
     // back when an export run has switched it.
-    w.setCloseHandler([this] {
-        Form_Unload([this] { exportRun_.restoreDefaultPrinterIfRunning(); });
-    });
+    w.setCloseHandler(
+        [this] { Form_Unload([this] { exportRun_.restoreDefaultPrinterIfRunning(); }); });
     // Files dragged onto the list. Its double-click and Delete key are the window's own.
     w.setDragHandlers([](DragData& data, int& effect) { OLEDragOver(data, effect); },
                       [&list](DragData& data) { OLEDragDrop(data, list); });

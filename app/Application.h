@@ -14,7 +14,7 @@
 namespace vellumor {
 
 class Application {
-public:
+  public:
     explicit Application(Services& services);
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -30,7 +30,7 @@ public:
     // How a failure that no handler trapped ends the program; tests replace it.
     void setFatalErrorHandler(std::function<void(std::exception_ptr)> handler);
 
-private:
+  private:
     void wireHandlers();
     [[noreturn]] static void endProgram(std::exception_ptr thrown, MessageBoxes& boxes);
 

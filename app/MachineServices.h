@@ -17,7 +17,7 @@ class QWidget;
 namespace vellumor {
 
 class MachineServices {
-public:
+  public:
     MachineServices() = default;
     MachineServices(const MachineServices&) = delete;
     MachineServices& operator=(const MachineServices&) = delete;
@@ -26,7 +26,7 @@ public:
     void setOwnerWindow(QWidget* window);
     Services& services() { return services_; }
 
-private:
+  private:
     SystemClock clock_;
     QtEventPump events_{clock_};
     QtScreen screen_;
@@ -38,8 +38,8 @@ private:
     PosixRegistry registry_;
     PosixPrinters printers_;
     PosixProcessStarter processes_;
-    Services services_{clock_,    events_,    screen_,    boxes_,     dialogs_,  fileSystem_,
-                       shell_,    profile_,   registry_,  printers_,  printers_, processes_};
+    Services services_{clock_, events_,  screen_,   boxes_,    dialogs_,  fileSystem_,
+                       shell_, profile_, registry_, printers_, printers_, processes_};
 };
 
 }  // namespace vellumor

@@ -23,7 +23,8 @@ void PushButton1_Click(FileList& list, FileDialogs& dialogs, MessageBoxes& boxes
     h.step(104, [&] { settings.dialogTitle = kAddFilesDialogTitle; });
     h.step(106, [&] { settings.filter = kAddFilesDialogFilter; });
     h.step(108, [&] { selection = dialogs.showOpen(settings); });
-    h.oneLineIf(110, [&] { return selection.empty(); }, [&] { done = true; });
+    h.oneLineIf(
+        110, [&] { return selection.empty(); }, [&] { done = true; });
     if (done) return;
     h.step(112, [&] { parts = splitText(selection, '\0'); });
     // One file: its full path, added as it came.
@@ -36,12 +37,14 @@ void PushButton1_Click(FileList& list, FileDialogs& dialogs, MessageBoxes& boxes
     if (h.branchCondition(120, [&] { return parts.size() > 1; })) {
         h.step(122, [&] { firstName = 1; });
         h.step(124, [&] { lastName = static_cast<std::int64_t>(parts.size()) - 1; });
-        h.forLoop(126, 134, [&] { return lastName - firstName + 1; }, [&](std::int64_t pass) {
-            const auto index = static_cast<std::size_t>(firstName + pass - 1);
-            h.step(128, [&] { path = joinPath(parts.at(0), parts.at(index)); });
-            h.step(130, [&] { path = RepairRootSeparator(path); });
-            h.step(132, [&] { list.Add(path); });
-        });
+        h.forLoop(
+            126, 134, [&] { return lastName - firstName + 1; },
+            [&](std::int64_t pass) {
+                const auto index = static_cast<std::size_t>(firstName + pass - 1);
+                h.step(128, [&] { path = joinPath(parts.at(0), parts.at(index)); });
+                h.step(130, [&] { path = RepairRootSeparator(path); });
+                h.step(132, [&] { list.Add(path); });
+            });
     }
 }
 

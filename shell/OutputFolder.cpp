@@ -22,7 +22,8 @@ void PushButton7_Click(MainWindow& window, FileDialogs& dialogs, MessageBoxes& b
     std::string path;
     bool cancelled = false;
     h.step(100, [&] { path = BrowseForFolder(dialogs, kBrowsePrompt); });
-    h.oneLineIf(102, [&] { return path.empty(); }, [&] { cancelled = true; });
+    h.oneLineIf(
+        102, [&] { return path.empty(); }, [&] { cancelled = true; });
     if (cancelled) return;
     if (h.branchCondition(104, [&] { return path.back() != pathSeparator(); })) {
         h.step(106, [&] { window.setOutputFolderText(path + pathSeparator()); });
@@ -44,8 +45,7 @@ void FillOutputFolder(MainWindow& window, ProfileStore& profile, const ShellServ
 std::string locationWriteFailureText(const std::string& description) {
     return "The output folder could not be remembered for the next start, because the "
            "settings could not be written:\r\n" +
-           description +
-           "\r\n\r\nThe folder in the box is still used for this session.";
+           description + "\r\n\r\nThe folder in the box is still used for this session.";
 }
 
 void OutputFolderSetting::Text1_Change(const std::string& text) {

@@ -31,12 +31,12 @@ void FillOutputFolder(MainWindow& window, ProfileStore& profile, const ShellServ
 // fails the user is told once, the text stays in the box and the program runs on; the next
 // failure after a successful write is told again.
 class OutputFolderSetting {
-public:
+  public:
     OutputFolderSetting(ProfileStore& profile, MessageBoxes& boxes)
         : profile_(profile), boxes_(boxes) {}
     void Text1_Change(const std::string& text);
 
-private:
+  private:
     ProfileStore& profile_;
     MessageBoxes& boxes_;
     bool failureShown_ = false;

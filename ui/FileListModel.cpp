@@ -29,13 +29,17 @@ FileListModel::FileListModel(FileList& list, QObject* parent)
     list_.setObserver(std::move(observer));
 }
 
-FileListModel::~FileListModel() { list_.setObserver({}); }
+FileListModel::~FileListModel() {
+    list_.setObserver({});
+}
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(shown_.size());
 }
 
-int FileListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 1; }
+int FileListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : 1;
+}
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() != 0 || role != Qt::DisplayRole) return {};
@@ -44,13 +48,12 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return title_;
+    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole) return title_;
     return {};
 }
 
-bool FileListModel::setHeaderData(int section, Qt::Orientation orientation,
-                                  const QVariant& value, int role) {
+bool FileListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                                  int role) {
     if (section != 0 || orientation != Qt::Horizontal ||
         (role != Qt::EditRole && role != Qt::DisplayRole))
         return false;

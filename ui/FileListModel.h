@@ -12,7 +12,7 @@ namespace vellumor::ui {
 // and keeps its own copy of the texts, so the view always reads a consistent model.
 class FileListModel final : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     explicit FileListModel(FileList& list, QObject* parent = nullptr);
     ~FileListModel() override;
 
@@ -26,7 +26,7 @@ public:
 
     void setColumnTitle(const QString& title);
 
-private:
+  private:
     FileList& list_;
     std::vector<QString> shown_;
     QString title_;

@@ -12,12 +12,17 @@ namespace vellumor::ui {
 
 int windowsKeyCode(int qtKey) {
     switch (qtKey) {
-        case Qt::Key_Delete: return 46;
-        case Qt::Key_Insert: return 45;
-        case Qt::Key_Backspace: return 8;
+        case Qt::Key_Delete:
+            return 46;
+        case Qt::Key_Insert:
+            return 45;
+        case Qt::Key_Backspace:
+            return 8;
         case Qt::Key_Return:
-        case Qt::Key_Enter: return 13;
-        default: return 0;
+        case Qt::Key_Enter:
+            return 13;
+        default:
+            return 0;
     }
 }
 
@@ -104,11 +109,17 @@ void FileListView::answerDrag(QDragMoveEvent* event) {
     event->accept();
 }
 
-void FileListView::dragEnterEvent(QDragEnterEvent* event) { answerDrag(event); }
+void FileListView::dragEnterEvent(QDragEnterEvent* event) {
+    answerDrag(event);
+}
 
-void FileListView::dragMoveEvent(QDragMoveEvent* event) { answerDrag(event); }
+void FileListView::dragMoveEvent(QDragMoveEvent* event) {
+    answerDrag(event);
+}
 
-void FileListView::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+void FileListView::dragLeaveEvent(QDragLeaveEvent* event) {
+    event->accept();
+}
 
 // The entries always go to the end, wherever the drop lands.
 void FileListView::dropEvent(QDropEvent* event) {

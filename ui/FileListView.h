@@ -13,7 +13,7 @@ namespace vellumor::ui {
 // key and drag events into the list's own events; what they do is wired in from outside.
 class FileListView final : public QTreeView {
     Q_OBJECT
-public:
+  public:
     explicit FileListView(QWidget* parent = nullptr);
 
     // The selected entry's 1-based position, or none.
@@ -26,7 +26,7 @@ public:
     std::function<void(DragData& data, int& effect)> onDragOver;
     std::function<void(DragData& data)> onDrop;
 
-protected:
+  protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -36,7 +36,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void answerDrag(QDragMoveEvent* event);
 };
 

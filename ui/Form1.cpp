@@ -133,8 +133,7 @@ void Form1::buildControls() {
                 const std::string name = spec.name;
                 connect(button, &QPushButton::clicked, this, [this, name] {
                     const auto found = clickHandlers_.find(name);
-                    if (found != clickHandlers_.end() && found->second)
-                        runUntrapped(found->second);
+                    if (found != clickHandlers_.end() && found->second) runUntrapped(found->second);
                 });
                 buttons_.push_back(button);
                 widget = button;
@@ -199,7 +198,9 @@ void Form1::setDragHandlers(std::function<void(DragData&, int&)> dragOver,
     }
 }
 
-void Form1::setCloseHandler(std::function<void()> handler) { close_ = std::move(handler); }
+void Form1::setCloseHandler(std::function<void()> handler) {
+    close_ = std::move(handler);
+}
 
 void Form1::closeEvent(QCloseEvent* event) {
     if (close_) runUntrapped(close_);
@@ -273,24 +274,36 @@ void Form1::applyPointer() {
     }
 }
 
-void Form1::setProgressValue(double percent) { progress_->setPercent(percent); }
+void Form1::setProgressValue(double percent) {
+    progress_->setPercent(percent);
+}
 
 void Form1::setProgressText(const std::string& text) {
     progress_->setCaption(QString::fromStdString(text));
 }
 
-std::string Form1::outputFolderText() const { return text1_->text().toStdString(); }
+std::string Form1::outputFolderText() const {
+    return text1_->text().toStdString();
+}
 
 void Form1::setOutputFolderText(const std::string& text) {
     text1_->setText(QString::fromStdString(text));
 }
 
-double Form1::outerWidthTwips() const { return frameGeometry().width() * kTwipsPerPixel; }
+double Form1::outerWidthTwips() const {
+    return frameGeometry().width() * kTwipsPerPixel;
+}
 
-double Form1::outerHeightTwips() const { return frameGeometry().height() * kTwipsPerPixel; }
+double Form1::outerHeightTwips() const {
+    return frameGeometry().height() * kTwipsPerPixel;
+}
 
-void Form1::setLeftTwips(double left) { move(twipsToPixels(left), pos().y()); }
+void Form1::setLeftTwips(double left) {
+    move(twipsToPixels(left), pos().y());
+}
 
-void Form1::setTopTwips(double top) { move(pos().x(), twipsToPixels(top)); }
+void Form1::setTopTwips(double top) {
+    move(pos().x(), twipsToPixels(top));
+}
 
 }  // namespace vellumor::ui

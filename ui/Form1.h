@@ -28,7 +28,7 @@ class TextProgressBar;
 
 class Form1 final : public QWidget, public MainWindow, public PlacedWindow {
     Q_OBJECT
-public:
+  public:
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -79,10 +79,10 @@ public:
     // Runs a handler; a failure escaping it goes to the fatal-error handler.
     void runUntrapped(const std::function<void()>& handler);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void buildControls();
     void applyPointer();
     QWidget* container(const char* name) const;

@@ -36,9 +36,13 @@ constexpr std::array<ControlSpec, 12> kControls{{
 
 }  // namespace
 
-const FormSpec& form1() { return kForm1; }
+const FormSpec& form1() {
+    return kForm1;
+}
 
-std::span<const ControlSpec> form1Controls() { return kControls; }
+std::span<const ControlSpec> form1Controls() {
+    return kControls;
+}
 
 const ControlSpec* findControl(const char* name) {
     for (const ControlSpec& control : kControls) {
@@ -47,6 +51,8 @@ const ControlSpec* findControl(const char* name) {
     return nullptr;
 }
 
-int twipsToPixels(double twips) { return static_cast<int>(std::lround(twips / 15.0)); }
+int twipsToPixels(double twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
 
 }  // namespace vellumor::ui

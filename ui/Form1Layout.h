@@ -7,8 +7,8 @@
 namespace vellumor::ui {
 
 enum class ControlKind {
-    Frame,          // titled group box
-    TextBox,        // single-line text box
+    Frame,    // titled group box
+    TextBox,  // single-line text box
     PushButton,
     ListView,       // report view with one column
     ProgressBar,    // bar with its text shown over it

@@ -7,7 +7,7 @@ namespace vellumor::ui {
 // a path is no format code) and the value keeps its fractions.
 class TextProgressBar final : public QProgressBar {
     Q_OBJECT
-public:
+  public:
     explicit TextProgressBar(QWidget* parent = nullptr);
 
     void setPercent(double percent);
@@ -17,10 +17,10 @@ public:
     // The caption as it is shown: the toolkit's own format codes play no part.
     QString text() const override { return caption_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     double percent_ = 0;
     QString caption_;
 };

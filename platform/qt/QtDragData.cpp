@@ -19,7 +19,9 @@ bool QtDragData::GetFormat(int format) const {
     return format == kFileListFormat && !files_.isEmpty();
 }
 
-std::int64_t QtDragData::FileCount() const { return files_.size(); }
+std::int64_t QtDragData::FileCount() const {
+    return files_.size();
+}
 
 std::string QtDragData::File(std::int64_t position) const {
     if (position < 1 || position > FileCount()) throw PlatformError::subscriptOutOfRange();

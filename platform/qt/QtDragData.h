@@ -9,7 +9,7 @@ namespace vellumor {
 
 // What a Qt drag carries, read as a list of dropped files: the local files among its URLs.
 class QtDragData final : public DragData {
-public:
+  public:
     explicit QtDragData(const QMimeData* data);
 
     bool GetFormat(int format) const override;
@@ -17,7 +17,7 @@ public:
     // Throws PlatformError 9 "Subscript out of range" outside 1..FileCount().
     std::string File(std::int64_t position) const override;
 
-private:
+  private:
     QStringList files_;
 };
 

@@ -40,9 +40,8 @@ std::string openSelectionText(const std::vector<std::string>& paths) {
     // A dialog picks in one folder; climbing keeps the text whole should it ever not.
     std::string folder = parentFolder(paths.front());
     while (!folder.empty() && !allInside(paths, folder)) {
-        const std::string up = parentFolder(folder.back() == pathSeparator()
-                                                ? folder.substr(0, folder.size() - 1)
-                                                : folder);
+        const std::string up = parentFolder(
+            folder.back() == pathSeparator() ? folder.substr(0, folder.size() - 1) : folder);
         if (up == folder) break;
         folder = up;
     }
@@ -86,7 +85,7 @@ std::string QtFileDialogs::showOpen(const OpenFileDialogSettings& settings) {
     dialog.setObjectName(QStringLiteral("CommonDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((settings.flags & ofn::kAllowMultiSelect) != 0 ? QFileDialog::ExistingFiles
-                                                                       : QFileDialog::ExistingFile);
+                                                                      : QFileDialog::ExistingFile);
     QStringList filters;
     for (const std::string& filter : nameFilters(settings.filter))
         filters.append(QString::fromStdString(filter));

@@ -10,7 +10,7 @@ namespace vellumor {
 
 // The open-file dialog and the folder chooser on Qt's own file dialog.
 class QtFileDialogs final : public FileDialogs {
-public:
+  public:
     // owner: the window the dialogs are modal to (may be null).
     explicit QtFileDialogs(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
@@ -18,7 +18,7 @@ public:
     std::string showOpen(const OpenFileDialogSettings& settings) override;
     std::string browseForFolder(const std::string& prompt) override;
 
-private:
+  private:
     QWidget* owner_;
 };
 

@@ -51,8 +51,7 @@ TEST(AddFromDialog, SelectionTextForNoneOneAndSeveralFiles) {
               std::string("/docs\0a.rtf\0b.rtf", 17));
     EXPECT_EQ(openSelectionText({"/a.rtf", "/b.rtf"}), std::string("/\0a.rtf\0b.rtf", 13));
     ScopedPathSeparator windows('\\');
-    EXPECT_EQ(openSelectionText({"C:\\a.rtf", "C:\\b.rtf"}),
-              std::string("C:\\\0a.rtf\0b.rtf", 15));
+    EXPECT_EQ(openSelectionText({"C:\\a.rtf", "C:\\b.rtf"}), std::string("C:\\\0a.rtf\0b.rtf", 15));
     EXPECT_EQ(openSelectionText({"C:\\Docs\\a.rtf", "C:\\Docs\\b.rtf"}),
               std::string("C:\\Docs\0a.rtf\0b.rtf", 19));
 }

@@ -70,7 +70,7 @@ TEST(OutputFolder, WindowsStyleFoldersAndDriveRoots) {
 }
 
 class FailingChooser final : public FileDialogs {
-public:
+  public:
     std::string showOpen(const OpenFileDialogSettings&) override { return {}; }
     std::string browseForFolder(const std::string&) override {
         throw PlatformError::invalidArgument();
@@ -83,8 +83,7 @@ TEST(OutputFolder, AChooserThatFailsIsReportedAtStep100AndChangesNothing) {
     w.window.folderText = "/old/";
     PushButton7_Click(w.window, chooser, w.boxes);
     ASSERT_EQ(w.boxes.shown.size(), 1u);
-    EXPECT_NE(w.boxes.shown[0].text.find("Form1.PushButton7_Click at line 100"),
-              std::string::npos);
+    EXPECT_NE(w.boxes.shown[0].text.find("Form1.PushButton7_Click at line 100"), std::string::npos);
     EXPECT_EQ(w.window.folderText, "/old/");
 }
 

@@ -16,7 +16,7 @@ namespace vellumor::ui {
 namespace {
 
 class ListViewTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* path : {"/d/a.rtf", "/d/b.rtf", "/d/c.rtf"}) window.fileList().Add(path);
         window.show();

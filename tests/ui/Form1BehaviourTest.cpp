@@ -6,9 +6,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QUrl>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include "app/Application.h"
 #include "fakes/Fakes.h"
@@ -20,7 +20,7 @@ namespace vellumor::ui {
 namespace {
 
 class WiredWindow : public ::testing::Test {
-protected:
+  protected:
     testing::FakeMachine machine;
     Services services = machine.services();
     Application application{services};

@@ -83,7 +83,8 @@ TEST(Form1Layout, TableMatchesTheWindowsMarginsAndRows) {
 TEST(Form1Layout, ArialIsDrawnInAMetricCompatibleFace) {
     Form1 window;
     const QFontInfo info(window.findChild<QPushButton*>("PushButton1")->font());
-    EXPECT_TRUE(info.family() == "Arial" || info.family() == "Liberation Sans") << info.family().toStdString();
+    EXPECT_TRUE(info.family() == "Arial" || info.family() == "Liberation Sans")
+        << info.family().toStdString();
     EXPECT_TRUE(info.bold());
 }
 

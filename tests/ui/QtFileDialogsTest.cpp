@@ -71,8 +71,8 @@ TEST(QtFileDialogs, OpenDialogReturnsTheSelectionText) {
     });
     const std::string text = dialogs.showOpen(settings);
     EXPECT_EQ(filters, QStringList{"RTF Files (*.rtf)"});
-    EXPECT_EQ(text, temp.path() + "/docs" + std::string(1, '\0') + "a.rtf" +
-                        std::string(1, '\0') + "b.rtf");
+    EXPECT_EQ(text, temp.path() + "/docs" + std::string(1, '\0') + "a.rtf" + std::string(1, '\0') +
+                        "b.rtf");
     whenOpen([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(dialogs.showOpen(settings), "");
 }
