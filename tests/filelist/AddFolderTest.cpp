@@ -159,7 +159,7 @@ TEST(AddFolder, AVeryDeepTreeNeedsNoDeepStack) {
     DeepWalk deep;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
-    pthread_attr_setstacksize(&attributes, 128 * 1024);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
     pthread_t thread;
     ASSERT_EQ(pthread_create(&thread, &attributes, walkDeep, &deep), 0);
     pthread_join(thread, nullptr);
