@@ -13,19 +13,20 @@ PlatformError registryRefused(long status, const std::string& what) {
     const std::string kind =
         status == registry_status::kAccessDenied ? "Permission denied" : "Device I/O error";
     return PlatformError(number, kind + ": the registry refused " + what +
-                                     " under HKEY_CURRENT_USER\\" + printerKeyPath() +
-                                     " (status " + std::to_string(status) +
-                                     "); the document is not printed");
+                                     " under HKEY_CURRENT_USER\\" + printerKeyPath() + " (status " +
+                                     std::to_string(status) + "); the document is not printed");
 }
 
 }  // namespace
 
-std::string printerKeyPath() { return std::string(kPrinterKeyPrefix) + product::kVirtualPrinterName; }
+std::string printerKeyPath() {
+    return std::string(kPrinterKeyPrefix) + product::kVirtualPrinterName;
+}
 
 RegistryKey OpenPrinterKey(Registry& registry) {
     RegistryKey key = 0;
-    const long status =
-        registry.RegCreateKeyExA(RegistryHive::CurrentUser, printerKeyPath(), kKeyAllAccessNoRead, key);
+    const long status = registry.RegCreateKeyExA(RegistryHive::CurrentUser, printerKeyPath(),
+                                                 kKeyAllAccessNoRead, key);
     if (status != registry_status::kSuccess) throw registryRefused(status, "to open the key");
     return key;
 }

@@ -8,7 +8,9 @@
 namespace vellumor {
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
@@ -47,9 +49,8 @@ CommandLine parseCommandLine(std::string_view line,
     std::size_t rest = 0;
     if (!line.empty() && line.front() == '"') {
         const std::size_t close = line.find('"', 1);
-        result.program = std::string(line.substr(1, close == std::string_view::npos
-                                                        ? std::string_view::npos
-                                                        : close - 1));
+        result.program = std::string(
+            line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
         rest = close == std::string_view::npos ? line.size() : close + 1;
     } else {
         const std::size_t quote = line.find('"');

@@ -37,13 +37,13 @@ PlatformError cannotWrite(const std::string& file) {
 }
 
 class TableNetworkObject final : public NetworkObject {
-public:
+  public:
     explicit TableNetworkObject(PosixPrinters& printers) : printers_(printers) {}
     void SetDefaultPrinter(const std::string& printerName) override {
         printers_.setDefaultPrinter(printerName);
     }
 
-private:
+  private:
     PosixPrinters& printers_;
 };
 
@@ -52,7 +52,9 @@ private:
 PosixPrinters::PosixPrinters(std::string root)
     : root_(root.empty() ? platformRoot() : std::move(root)) {}
 
-std::string PosixPrinters::tableFile() const { return root_ + "/printers.ini"; }
+std::string PosixPrinters::tableFile() const {
+    return root_ + "/printers.ini";
+}
 
 std::vector<PrinterEntry> PosixPrinters::printers() const {
     QSettings settings(QString::fromStdString(tableFile()), QSettings::IniFormat);
@@ -75,8 +77,9 @@ std::optional<std::string> PosixPrinters::defaultPrinter() const {
 std::string PosixPrinters::defaultPrinterName() {
     if (auto name = defaultPrinter()) return *name;
     throw PlatformError(kNoDefaultPrinterError,
-                        "No default printer is set (no printer information); choose one with "
-                        "\"vellumor-platform printers default <name>\"");
+                        "Problem getting printer information from the system: no default "
+                        "printer is set; choose one with \"vellumor-platform printers default "
+                        "<name>\"");
 }
 
 bool PosixPrinters::addPrinter(const std::string& name, const std::string& driverCommand) {
@@ -110,9 +113,9 @@ void PosixPrinters::setDefaultPrinter(const std::string& name) {
     if (!name.empty()) {
         const auto entry = find(name);
         if (!entry)
-            throw PlatformError(kInvalidPrinterNameError,
-                                "The printer name is invalid: no printer named \"" + name +
-                                    "\" is installed");
+            throw PlatformError(
+                kInvalidPrinterNameError,
+                "The printer name is invalid: no printer named \"" + name + "\" is installed");
         spelling = entry->name;
     }
     QDir().mkpath(QString::fromStdString(root_));

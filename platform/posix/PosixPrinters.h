@@ -17,12 +17,13 @@ struct PrinterEntry {
     std::string driverCommand;
 };
 
-inline constexpr int kNoDefaultPrinterError = 484;  // "Printer driver not available"
+// "Problem getting printer information from the system", as the run-time reports no printer.
+inline constexpr int kNoDefaultPrinterError = 484;
 inline constexpr int kInvalidPrinterNameError = -2147352567;  // what WScript.Network raises
 inline constexpr int kCannotCreateObjectError = 429;
 
 class PosixPrinters final : public Printers, public NetworkObjectFactory {
-public:
+  public:
     // root empty: platformRoot().
     explicit PosixPrinters(std::string root = {});
 
@@ -46,7 +47,7 @@ public:
 
     std::string tableFile() const;
 
-private:
+  private:
     std::string root_;
 };
 

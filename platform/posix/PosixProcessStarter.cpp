@@ -39,7 +39,8 @@ void reapOrphans() {
 
 // An unlinked temporary file: the child never blocks on a full pipe, however much it writes.
 int openErrorFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellumor-stderr-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vellumor-stderr-XXXXXX").string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     ::unlink(pattern.c_str());

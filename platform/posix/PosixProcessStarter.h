@@ -12,7 +12,7 @@
 namespace vellumor {
 
 class PosixStartedProcess final : public StartedProcess {
-public:
+  public:
     // Takes over the child and the file that receives its standard error.
     PosixStartedProcess(pid_t pid, int errorFile);
     ~PosixStartedProcess() override;
@@ -28,7 +28,7 @@ public:
     // program waiting for the printer's driver) and returns its status.
     int waitForExit();
 
-private:
+  private:
     void reap(int options);
     pid_t pid_;
     int errorFile_;
@@ -36,7 +36,7 @@ private:
 };
 
 class PosixProcessStarter final : public ProcessStarter {
-public:
+  public:
     // The show state has no meaning without windows and is not used.
     std::unique_ptr<StartedProcess> start(const std::string& commandLine, int showState) override;
 

@@ -95,8 +95,7 @@ PosixRegistry::PosixRegistry(std::string root)
 
 std::string PosixRegistry::hiveFile(RegistryHive hive) const {
     return root_ + "/registry/" +
-           (hive == RegistryHive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT") +
-           ".ini";
+           (hive == RegistryHive::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_CLASSES_ROOT") + ".ini";
 }
 
 std::optional<RegistryHive> PosixRegistry::hiveByName(const std::string& name) {

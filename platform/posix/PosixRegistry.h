@@ -20,7 +20,7 @@ class QSettings;
 namespace vellumor {
 
 class PosixRegistry final : public Registry {
-public:
+  public:
     // root empty: platformRoot().
     explicit PosixRegistry(std::string root = {});
 
@@ -40,7 +40,7 @@ public:
     // "HKEY_CURRENT_USER" / "HKCU" and "HKEY_CLASSES_ROOT" / "HKCR", in any case.
     static std::optional<RegistryHive> hiveByName(const std::string& name);
 
-private:
+  private:
     struct OpenKey {
         RegistryHive hive;
         std::vector<std::string> path;  // names below the hive

@@ -36,7 +36,7 @@ std::string pdfText(const std::string& pdf) {
 }
 
 class PrintToPdfTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         for (const char* tool : {"rtf-print", "brindlecove-pdf-writer", "vellumor-platform"})
             if (binDir().empty() || !fs::exists(fs::path(binDir()) / tool))

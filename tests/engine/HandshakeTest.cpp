@@ -27,12 +27,14 @@ void writeHandshake(Registry& registry, const std::string& outputPath) {
 TEST(HandshakeTest, ValuesOfTheLastDocumentStay) {
     TempFolder temp;
     PosixRegistry registry(temp.path());
-    for (const char* path : {"/pdf/a.pdf", "/pdf/b.pdf", "/pdf/c d.pdf"}) writeHandshake(registry, path);
+    for (const char* path : {"/pdf/a.pdf", "/pdf/b.pdf", "/pdf/c d.pdf"})
+        writeHandshake(registry, path);
 
     PosixRegistry reader(temp.path());
     RegistryKey key = 0;
-    ASSERT_EQ(reader.RegOpenKeyA(RegistryHive::CurrentUser, "Software\\Brindlecove PDF Writer", key),
-              registry_status::kSuccess);
+    ASSERT_EQ(
+        reader.RegOpenKeyA(RegistryHive::CurrentUser, "Software\\Brindlecove PDF Writer", key),
+        registry_status::kSuccess);
     std::string text;
     EXPECT_EQ(reader.RegQueryValueExA(key, "OutputFile", text), registry_status::kSuccess);
     EXPECT_EQ(text, "/pdf/c d.pdf");
@@ -43,9 +45,9 @@ TEST(HandshakeTest, ValuesOfTheLastDocumentStay) {
 TEST(HandshakeTest, OrderOfRegistryCalls) {
     FakeRegistry registry;
     writeHandshake(registry, "/pdf/a.pdf");
-    EXPECT_EQ(registry.calls,
-              (std::vector<std::string>{"create Software\\Brindlecove PDF Writer",
-                                        "set OutputFile=/pdf/a.pdf", "set BypassSaveAs=1", "close"}));
+    EXPECT_EQ(registry.calls, (std::vector<std::string>{"create Software\\Brindlecove PDF Writer",
+                                                        "set OutputFile=/pdf/a.pdf",
+                                                        "set BypassSaveAs=1", "close"}));
     EXPECT_EQ(registry.openHandles(), 0);
 }
 
@@ -77,7 +79,8 @@ TEST(HandshakeTest, RegistryRefusalsAreFailures) {
 TEST(PrintCommandTest, ProgramPathAsGivenThenTheQuotedDocument) {
     EXPECT_EQ(BuildPrintCommand("\"C:\\Program Files\\WORDPAD.EXE\"", "D:\\my docs\\a.rtf"),
               "\"C:\\Program Files\\WORDPAD.EXE\" /p \"D:\\my docs\\a.rtf\"");
-    EXPECT_EQ(BuildPrintCommand("/usr/bin/rtf-print", "/d/a.rtf"), "/usr/bin/rtf-print /p \"/d/a.rtf\"");
+    EXPECT_EQ(BuildPrintCommand("/usr/bin/rtf-print", "/d/a.rtf"),
+              "/usr/bin/rtf-print /p \"/d/a.rtf\"");
     EXPECT_EQ(BuildPrintCommand("", "/d/a.rtf"), " /p \"/d/a.rtf\"");
 }
 
@@ -98,8 +101,9 @@ TEST(PrintCommandTest, DocumentPathReachesTheProgramWhole) {
     for (const std::string path :
          {"/home/u/My Documents/letter.rtf", "/d/a\\b\\\\c.rtf", "/d/$(id) `x` 'q' & %P% ;*.rtf",
           "/d/tab\there.rtf", "/d/ü ñ.rtf"}) {
-        const CommandLine parsed = parseCommandLine(
-            BuildPrintCommand("\"/opt/my app/rtf-print\"", path), [](const std::string&) { return false; });
+        const CommandLine parsed =
+            parseCommandLine(BuildPrintCommand("\"/opt/my app/rtf-print\"", path),
+                             [](const std::string&) { return false; });
         EXPECT_EQ(parsed.program, "/opt/my app/rtf-print");
         EXPECT_EQ(parsed.arguments, (std::vector<std::string>{"/p", path}));
     }

@@ -17,7 +17,7 @@ using testing::FakeRegistry;
 using testing::TempFolder;
 
 class WordpadPathTest : public ::testing::Test {
-protected:
+  protected:
     FakeRegistry registry;
     void store(const std::string& text) {
         registry.setValue(RegistryHive::ClassesRoot, kWordpadServerKey, "", text);

@@ -11,7 +11,8 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 CommandLine parseWith(const std::string& line, std::set<std::string> programs) {
-    return parseCommandLine(line, [&](const std::string& name) { return programs.count(name) > 0; });
+    return parseCommandLine(line,
+                            [&](const std::string& name) { return programs.count(name) > 0; });
 }
 
 TEST(CommandLineTest, QuotedProgramPathKeepsItsBlanks) {
@@ -22,8 +23,8 @@ TEST(CommandLineTest, QuotedProgramPathKeepsItsBlanks) {
 }
 
 TEST(CommandLineTest, UnquotedProgramPathWithBlanksIsTheLongestExistingPrefix) {
-    const CommandLine parsed = parseWith("/opt/my app/rtf-print /p \"/d/a.rtf\"",
-                                         {"/opt/my", "/opt/my app/rtf-print"});
+    const CommandLine parsed =
+        parseWith("/opt/my app/rtf-print /p \"/d/a.rtf\"", {"/opt/my", "/opt/my app/rtf-print"});
     EXPECT_EQ(parsed.program, "/opt/my app/rtf-print");
     EXPECT_EQ(parsed.arguments, (Arguments{"/p", "/d/a.rtf"}));
 
@@ -55,7 +56,7 @@ TEST(CommandLineTest, ArgumentsFollowTheBackslashAndQuoteRules) {
     EXPECT_EQ(splitArguments(R"("a""b c)"), (Arguments{"a\"b", "c"}));
     EXPECT_EQ(splitArguments(R"("a""b" c)"), (Arguments{"a\"b c"}));
     EXPECT_EQ(splitArguments(R"("a"""b c")"), (Arguments{"a\"b c"}));
-    EXPECT_EQ(splitArguments("\"\" x"), (Arguments{"", "x"}));            // empty argument
+    EXPECT_EQ(splitArguments("\"\" x"), (Arguments{"", "x"}));  // empty argument
     EXPECT_EQ(splitArguments("\t one\t\ttwo  "), (Arguments{"one", "two"}));
     EXPECT_EQ(splitArguments("\"unclosed run"), (Arguments{"unclosed run"}));
     EXPECT_EQ(splitArguments(R"(end\\)"), (Arguments{R"(end\\)"}));

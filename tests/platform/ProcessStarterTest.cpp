@@ -19,11 +19,12 @@ PosixStartedProcess& posix(std::unique_ptr<StartedProcess>& process) {
 TEST(ProcessStarterTest, ArgumentsArriveAsTheCommandLineQuotesThem) {
     TempFolder temp;
     // The program path holds a blank, unquoted; the script echoes its arguments on stderr.
-    const std::string script = temp.file("my tools/echo args", "#!/bin/sh\nprintf '[%s]' \"$@\" >&2\n");
+    const std::string script =
+        temp.file("my tools/echo args", "#!/bin/sh\nprintf '[%s]' \"$@\" >&2\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     PosixProcessStarter starter;
-    auto process =
-        starter.start(script + " /p \"/d/My Docs/$(id) `x` a\\b.rtf\" \"\" tail\\\\", kShowMinimized);
+    auto process = starter.start(script + " /p \"/d/My Docs/$(id) `x` a\\b.rtf\" \"\" tail\\\\",
+                                 kShowMinimized);
     EXPECT_EQ(posix(process).waitForExit(), 0);
     EXPECT_EQ(process->errorOutput(), "[/p][/d/My Docs/$(id) `x` a\\b.rtf][][tail\\\\]");
 
@@ -53,9 +54,9 @@ TEST(ProcessStarterTest, MissingProgramIsFileNotFound) {
     PosixProcessStarter starter;
     TempFolder temp;
     const std::string notExecutable = temp.file("plain.txt", "text");
-    for (const std::string& line :
-         {std::string("/nonexistent/rtf-print /p \"a.rtf\""), std::string(" /p \"a.rtf\""),
-          "\"" + temp.path() + "\" /p x", notExecutable + " /p x", std::string("no-such-program-x1")}) {
+    for (const std::string& line : {std::string("/nonexistent/rtf-print /p \"a.rtf\""),
+                                    std::string(" /p \"a.rtf\""), "\"" + temp.path() + "\" /p x",
+                                    notExecutable + " /p x", std::string("no-such-program-x1")}) {
         try {
             starter.start(line, kShowMinimized);
             ADD_FAILURE() << "started: " << line;

@@ -27,7 +27,7 @@ std::string fileText(const std::string& path) {
 }
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder temp;
     PosixRegistry registry{temp.path()};
 
@@ -44,9 +44,9 @@ TEST_F(RegistryTest, KeyAndValueNamesCompareWithoutCase) {
     ASSERT_EQ(registry.RegCloseKey(key), status::kSuccess);
 
     RegistryKey same = 0;
-    ASSERT_EQ(registry.RegOpenKeyA(RegistryHive::CurrentUser, "SOFTWARE\\brindlecove pdf writer",
-                                   same),
-              status::kSuccess);
+    ASSERT_EQ(
+        registry.RegOpenKeyA(RegistryHive::CurrentUser, "SOFTWARE\\brindlecove pdf writer", same),
+        status::kSuccess);
     std::string text;
     EXPECT_EQ(registry.RegQueryValueExA(same, "outputfile", text), status::kSuccess);
     EXPECT_EQ(text, "/out/a.pdf");

@@ -25,7 +25,8 @@ const std::string kPdf = "%PDF-1.4\nfake page\n%%EOF\n";
 
 std::vector<std::string> entries(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -38,7 +39,7 @@ std::string contents(const std::string& path) {
 }
 
 class PdfWriterJobTest : public ::testing::Test {
-protected:
+  protected:
     TempFolder temp;
     FakeRegistry registry;
     std::string spool = temp.file("spool/job.pdf", kPdf);

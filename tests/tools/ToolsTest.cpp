@@ -48,7 +48,7 @@ std::string contents(const std::string& path) {
 }
 
 class ToolsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (binDir().empty() || !fs::exists(binDir() + "/vellumor-platform"))
             GTEST_SKIP() << "VELLUMOR_BIN_DIR holds no built tools";
@@ -61,8 +61,9 @@ protected:
 TEST_F(ToolsTest, InstallRegistersThePrintProgramAndThePrinterOnce) {
     const ToolRun first = run("vellumor-platform", {"install"});
     ASSERT_EQ(first.status, 0) << first.err;
-    const ToolRun server = run("vellumor-platform", {"reg", "query",
-                                                 "hkcr\\WORDPAD.Document.1\\Protocol\\StdFileEditing\\Server"});
+    const ToolRun server =
+        run("vellumor-platform",
+            {"reg", "query", "hkcr\\WORDPAD.Document.1\\Protocol\\StdFileEditing\\Server"});
     EXPECT_EQ(server.status, 0) << server.err;
     EXPECT_EQ(server.out, binDir() + "/rtf-print\n");
     EXPECT_EQ(run("vellumor-platform", {"printers"}).out, "* Brindlecove PDF Writer\n");
@@ -83,7 +84,8 @@ TEST_F(ToolsTest, InstallKeepsAnExistingDefaultPrinter) {
     ASSERT_EQ(run("vellumor-platform", {"install"}).status, 0);
     EXPECT_EQ(run("vellumor-platform", {"printers"}).out,
               "* Office Laser\n  Brindlecove PDF Writer\n");
-    EXPECT_EQ(run("vellumor-platform", {"printers", "default", "brindlecove pdf writer"}).status, 0);
+    EXPECT_EQ(run("vellumor-platform", {"printers", "default", "brindlecove pdf writer"}).status,
+              0);
     EXPECT_EQ(run("vellumor-platform", {"printers", "default"}).out, "Brindlecove PDF Writer\n");
     const ToolRun unknown = run("vellumor-platform", {"printers", "default", "Nope"});
     EXPECT_EQ(unknown.status, 1);
@@ -93,9 +95,11 @@ TEST_F(ToolsTest, InstallKeepsAnExistingDefaultPrinter) {
 TEST_F(ToolsTest, RegSetAndQuery) {
     const QString key = "HKEY_CURRENT_USER\\Software\\Brindlecove PDF Writer";
     EXPECT_EQ(run("vellumor-platform", {"reg", "query", key, "OutputFile"}).status, 1);
-    EXPECT_EQ(run("vellumor-platform", {"reg", "set", key, "OutputFile", "/out/a b.pdf"}).status, 0);
-    EXPECT_EQ(run("vellumor-platform", {"reg", "query", "HKCU\\software\\brindlecove pdf writer",
-                                        "outputfile"}).out,
+    EXPECT_EQ(run("vellumor-platform", {"reg", "set", key, "OutputFile", "/out/a b.pdf"}).status,
+              0);
+    EXPECT_EQ(run("vellumor-platform",
+                  {"reg", "query", "HKCU\\software\\brindlecove pdf writer", "outputfile"})
+                  .out,
               "/out/a b.pdf\n");
     EXPECT_EQ(run("vellumor-platform", {"reg", "query", key}).status, 1);  // no default value
     EXPECT_EQ(run("vellumor-platform", {"reg", "query", "HKLM\\Software"}).status, 1);
@@ -119,19 +123,21 @@ TEST_F(ToolsTest, RtfPrintFailuresNameTheDocumentAndLeaveNothing) {
     // The driver refuses (no "OutputFile" yet): its reason reaches the one line.
     const ToolRun refused = run("rtf-print", {"/p", QString::fromStdString(document)});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find(document + ": the printer \"Brindlecove PDF Writer\" did not complete"),
-              std::string::npos)
+    EXPECT_NE(
+        refused.err.find(document + ": the printer \"Brindlecove PDF Writer\" did not complete"),
+        std::string::npos)
         << refused.err;
     EXPECT_NE(refused.err.find("no output file is set"), std::string::npos) << refused.err;
 
-    const ToolRun missing = run("rtf-print", {"--output", QString::fromStdString(out + "/x.pdf"),
-                                          QString::fromStdString(files.path() + "/missing.rtf")});
+    const ToolRun missing =
+        run("rtf-print", {"--output", QString::fromStdString(out + "/x.pdf"),
+                          QString::fromStdString(files.path() + "/missing.rtf")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("missing.rtf"), std::string::npos);
     EXPECT_TRUE(fs::is_empty(out));
 
     const ToolRun direct = run("rtf-print", {"--output", QString::fromStdString(out + "/x.pdf"),
-                                         QString::fromStdString(document)});
+                                             QString::fromStdString(document)});
     EXPECT_EQ(direct.status, 0) << direct.err;
     EXPECT_EQ(contents(out + "/x.pdf").rfind("%PDF-", 0), 0u);
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);

@@ -20,13 +20,18 @@ namespace {
 const std::string kKeyPath = std::string("Software\\") + product::kVirtualPrinterName;
 const std::string kKeyText = "HKEY_CURRENT_USER\\" + kKeyPath;
 
-JobOutcome refuse(std::string message) { return {1, std::move(message)}; }
+JobOutcome refuse(std::string message) {
+    return {1, std::move(message)};
+}
 
-std::string errnoText(int number) { return std::error_code(number, std::generic_category()).message(); }
+std::string errnoText(int number) {
+    return std::error_code(number, std::generic_category()).message();
+}
 
 std::optional<std::string> readValue(Registry& registry, RegistryKey key, const std::string& name) {
     std::string text;
-    if (registry.RegQueryValueExA(key, name, text) != registry_status::kSuccess) return std::nullopt;
+    if (registry.RegQueryValueExA(key, name, text) != registry_status::kSuccess)
+        return std::nullopt;
     return text;
 }
 
@@ -51,8 +56,7 @@ JobOutcome publish(const std::vector<char>& bytes, const std::string& target) {
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return refuse("the folder " + folder + " of OutputFile " + target +
                       " does not exist; create it or choose another output folder");
-    if (name.empty())
-        return refuse("OutputFile " + target + " names a folder, not a file");
+    if (name.empty()) return refuse("OutputFile " + target + " names a folder, not a file");
     std::string temporary = folder + "/." + name + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -79,8 +83,7 @@ JobOutcome publish(const std::vector<char>& bytes, const std::string& target) {
 
 JobOutcome writeJob(Registry& registry, const std::string& spoolPath, bool hasDisplay) {
     RegistryKey key = 0;
-    if (registry.RegOpenKeyA(RegistryHive::CurrentUser, kKeyPath, key) !=
-        registry_status::kSuccess)
+    if (registry.RegOpenKeyA(RegistryHive::CurrentUser, kKeyPath, key) != registry_status::kSuccess)
         return refuse("no output file is set: the key " + kKeyText + " is missing");
     const std::optional<std::string> outputFile = readValue(registry, key, "OutputFile");
     const std::optional<std::string> bypass = readValue(registry, key, "BypassSaveAs");

@@ -36,7 +36,9 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
         std::fprintf(stderr, "rtf-print: %s\n", qPrintable(message));
 }
 
-void fail(const std::string& message) { std::fprintf(stderr, "rtf-print: %s\n", message.c_str()); }
+void fail(const std::string& message) {
+    std::fprintf(stderr, "rtf-print: %s\n", message.c_str());
+}
 
 int usage() {
     std::fputs(
@@ -92,7 +94,7 @@ std::string lastLine(const std::string& text) {
 
 // A private folder for the spool file, removed with it whatever happens.
 class SpoolFolder {
-public:
+  public:
     SpoolFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "rtf-print-XXXXXX").string();
@@ -106,17 +108,16 @@ public:
     SpoolFolder& operator=(const SpoolFolder&) = delete;
     const std::string& path() const { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
 // Hands the spool file to the printer's driver and waits for the job to end.
 int runDriver(const std::string& document, const vellumor::PrinterEntry& printer,
               const std::string& spool) {
-    const vellumor::CommandLine driver =
-        vellumor::parseCommandLine(printer.driverCommand, [](const std::string& name) {
-            return vellumor::resolveProgram(name).has_value();
-        });
+    const vellumor::CommandLine driver = vellumor::parseCommandLine(
+        printer.driverCommand,
+        [](const std::string& name) { return vellumor::resolveProgram(name).has_value(); });
     std::vector<std::string> argv{driver.program};
     argv.insert(argv.end(), driver.arguments.begin(), driver.arguments.end());
     argv.push_back(spool);
@@ -124,8 +125,8 @@ int runDriver(const std::string& document, const vellumor::PrinterEntry& printer
     try {
         job = vellumor::PosixProcessStarter::startProgram(argv);
     } catch (const vellumor::PlatformError& error) {
-        fail(document + ": the driver of the printer \"" + printer.name + "\" (" +
-             driver.program + ") cannot be started: " + error.description());
+        fail(document + ": the driver of the printer \"" + printer.name + "\" (" + driver.program +
+             ") cannot be started: " + error.description());
         return 1;
     }
     const int status = job->waitForExit();
@@ -143,8 +144,9 @@ int printDocument(const std::string& document, const std::optional<std::string>&
     if (!printerName) {
         const std::optional<std::string> defaultName = table.defaultPrinter();
         if (!defaultName) {
-            fail(document + ": no default printer is set; choose one with "
-                            "\"vellumor-platform printers default <name>\"");
+            fail(document +
+                 ": no default printer is set; choose one with "
+                 "\"vellumor-platform printers default <name>\"");
             return 1;
         }
         name = *defaultName;
@@ -175,8 +177,9 @@ int printDocument(const std::string& document, const std::optional<std::string>&
 
 bool isSwitch(const std::string& arg, const char* name) {
     return arg.size() == std::char_traits<char>::length(name) &&
-           std::equal(arg.begin(), arg.end(), name,
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+           std::equal(arg.begin(), arg.end(), name, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 }  // namespace

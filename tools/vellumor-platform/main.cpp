@@ -114,7 +114,9 @@ int install() {
 int reg(const std::vector<std::string>& args) {
     if (args.size() < 2) return usage();
     const auto key = splitHive(args[1]);
-    if (!key) return fail("\"" + args[1] + "\" does not start with HKEY_CURRENT_USER or HKEY_CLASSES_ROOT");
+    if (!key)
+        return fail("\"" + args[1] +
+                    "\" does not start with HKEY_CURRENT_USER or HKEY_CLASSES_ROOT");
     PosixRegistry registry;
     if (args[0] == "query" && args.size() <= 3) {
         const std::string name = args.size() == 3 ? args[2] : "";
