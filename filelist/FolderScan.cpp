@@ -2,6 +2,7 @@
 
 #include "filelist/AddFolder.h"
 #include "platform/PathStyle.h"
+#include "shell/OutputFolder.h"
 #include "shell/Paths.h"
 #include "shell/Product.h"
 #include "shell/Settings.h"
@@ -25,7 +26,7 @@ void PushButton4_Click(FileList& list, MainWindow& window, Services& services) {
     h.step(104, [&] { WriteSetting(services.profile, setting_key::kExtension, answer); });
 
     std::string chosen;
-    h.step(106, [&] { chosen = services.fileDialogs.browseForFolder(kFolderPrompt); });
+    h.step(106, [&] { chosen = BrowseForFolder(services.fileDialogs, kBrowsePrompt); });
     h.oneLineIf(
         108, [&] { return chosen.empty(); }, [&] { stop = true; });
     if (stop) return;

@@ -11,7 +11,6 @@ inline constexpr const char* kExtensionPrompt =
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)";
 inline constexpr const char* kDefaultExtension = "rtf";
-inline constexpr const char* kFolderPrompt = "Please select folder:";
 
 // The button handler. Failures are reported in the "Application Error" box under their step
 // and the handler goes on; the pointer is busy from the folder choice to the end and always
