@@ -5,6 +5,8 @@
 
 #include "platform/PathStyle.h"
 
+#include <cctype>
+
 namespace vellumor {
 namespace {
 
@@ -33,6 +35,24 @@ bool allInside(const std::vector<std::string>& paths, const std::string& folder)
 }
 
 }  // namespace
+
+std::string caseInsensitivePattern(const std::string& pattern) {
+    std::string result;
+    for (const char c : pattern) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ';') {
+            result += ' ';
+        } else if (std::isalpha(u) != 0) {
+            result += '[';
+            result += static_cast<char>(std::tolower(u));
+            result += static_cast<char>(std::toupper(u));
+            result += ']';
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
 
 std::string openSelectionText(const std::vector<std::string>& paths) {
     if (paths.empty()) return {};
@@ -68,14 +88,8 @@ std::vector<std::string> nameFilters(const std::string& filter) {
         } else {
             start = filter.size();
         }
-        for (char& c : pattern) {
-            if (c == ';') c = ' ';
-        }
-        // Qt reads the patterns from the last bracket of the description.
-        if (pattern.empty() || description.find("(" + pattern + ")") != std::string::npos)
-            filters.push_back(description);
-        else
-            filters.push_back(description + " (" + pattern + ")");
+        // Qt reads the patterns from the last bracket; the dialog shows only the description.
+        filters.push_back(description + " (" + caseInsensitivePattern(pattern) + ")");
     }
     return filters;
 }
@@ -89,9 +103,13 @@ std::string QtFileDialogs::showOpen(const OpenFileDialogSettings& settings) {
     QStringList filters;
     for (const std::string& filter : nameFilters(settings.filter))
         filters.append(QString::fromStdString(filter));
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!lastOpenFolder_.isEmpty()) dialog.setDirectory(lastOpenFolder_);
     if (!settings.fileName.empty()) dialog.selectFile(QString::fromStdString(settings.fileName));
     if (dialog.exec() != QDialog::Accepted) return {};
+    // The next dialog opens where the user last picked, as the system dialog does.
+    lastOpenFolder_ = dialog.directory().absolutePath();
     std::vector<std::string> paths;
     for (const QString& file : dialog.selectedFiles())
         paths.push_back(QDir::toNativeSeparators(file).toStdString());

@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ class QtFileDialogs final : public FileDialogs {
 
   private:
     QWidget* owner_;
+    QString lastOpenFolder_;
 };
 
 // The selection text for the full paths the dialog returned: "" for none, the path itself for
@@ -27,7 +30,11 @@ class QtFileDialogs final : public FileDialogs {
 // part keeps its separator only when it is a root ("/" or "C:\"). Uses pathSeparator().
 std::string openSelectionText(const std::vector<std::string>& paths);
 
-// "Description|pattern|Description|pattern" as the dialog's name filters ("RTF Files (*.rtf)").
+// "Description|pattern|Description|pattern" as the dialog's name filters. The patterns match
+// letters in either case, as on Windows, so "REPORT.RTF" is offered too; the dialog shows
+// only the descriptions ("RTF Files (*.rtf)").
 std::vector<std::string> nameFilters(const std::string& filter);
+// "*.rtf" as "*.[rR][tT][fF]"; ";" between patterns becomes a blank.
+std::string caseInsensitivePattern(const std::string& pattern);
 
 }  // namespace vellumor

@@ -97,9 +97,9 @@ TEST(AddFromDialog, ADialogThatFailsIsReportedAtItsStepAndNothingIsAdded) {
 
 TEST(AddFromDialog, NameFiltersForTheQtDialog) {
     EXPECT_EQ(nameFilters("RTF Files (*.rtf)|*.rtf"),
-              std::vector<std::string>{"RTF Files (*.rtf)"});
-    EXPECT_EQ(nameFilters("Documents|*.rtf;*.doc|All|*.*"),
-              (std::vector<std::string>{"Documents (*.rtf *.doc)", "All (*.*)"}));
+              std::vector<std::string>{"RTF Files (*.rtf) (*.[rR][tT][fF])"});
+    EXPECT_EQ(nameFilters("Documents|*.rtf;*.d?c|All|*.*"),
+              (std::vector<std::string>{"Documents (*.[rR][tT][fF] *.[dD]?[cC])", "All (*.*)"}));
 }
 
 }  // namespace

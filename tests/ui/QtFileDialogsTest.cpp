@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -59,20 +60,20 @@ TEST(QtFileDialogs, FolderChooserReturnsTheFolderWithoutSeparatorAndTheRootWithI
 TEST(QtFileDialogs, OpenDialogReturnsTheSelectionText) {
     testing::TempFolder temp;
     const std::string a = temp.file("docs/a.rtf", "{\\rtf1}");
-    const std::string b = temp.file("docs/b.rtf", "{\\rtf1}");
+    const std::string b = temp.file("docs/B.RTF", "{\\rtf1}");
     OpenFileDialogSettings settings{"", 0x280201, "Add File(s)", "RTF Files (*.rtf)|*.rtf"};
     QtFileDialogs dialogs;
-    QStringList filters;
+    QString shownFilter;
     whenOpen([&](QFileDialog& dialog) {
-        filters = dialog.nameFilters();
+        shownFilter = dialog.findChild<QComboBox*>("fileTypeCombo")->currentText();
         dialog.setDirectory(QString::fromStdString(temp.path() + "/docs"));
-        dialog.selectFile("\"a.rtf\" \"b.rtf\"");
+        dialog.selectFile("\"a.rtf\" \"B.RTF\"");
         static_cast<QDialog&>(dialog).accept();
     });
     const std::string text = dialogs.showOpen(settings);
-    EXPECT_EQ(filters, QStringList{"RTF Files (*.rtf)"});
+    EXPECT_EQ(shownFilter, "RTF Files (*.rtf)");
     EXPECT_EQ(text, temp.path() + "/docs" + std::string(1, '\0') + "a.rtf" + std::string(1, '\0') +
-                        "b.rtf");
+                        "B.RTF");
     whenOpen([](QFileDialog& dialog) { dialog.reject(); });
     EXPECT_EQ(dialogs.showOpen(settings), "");
 }
