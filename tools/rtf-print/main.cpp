@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,6 +35,25 @@ namespace {
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "rtf-print: %s\n", qPrintable(message));
+}
+
+// Files this run has made and must not leave behind should the layout crash: a signal
+// handler removes them (unlink and rmdir are safe there) and lets the signal end the process.
+char crashFile[4096];
+char crashFolder[4096];
+
+void removeOnCrash(int signalNumber) {
+    if (crashFile[0] != '\0') ::unlink(crashFile);
+    if (crashFolder[0] != '\0') ::rmdir(crashFolder);
+    std::signal(signalNumber, SIG_DFL);
+    std::raise(signalNumber);
+}
+
+void watchForCrash(const std::string& file, const std::string& folder) {
+    std::snprintf(crashFile, sizeof crashFile, "%s", file.c_str());
+    std::snprintf(crashFolder, sizeof crashFolder, "%s", folder.c_str());
+    for (const int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM})
+        std::signal(signalNumber, removeOnCrash);
 }
 
 void fail(const std::string& message) {
@@ -68,6 +88,7 @@ int writePdf(const std::string& document, const std::string& target) {
     ::umask(mask);
     ::fchmod(fd, 0666 & ~mask);
     ::close(fd);
+    watchForCrash(pattern, {});
     const vellumor::render::RenderOutcome outcome =
         vellumor::render::renderDocumentToPdf(document, pattern);
     for (const std::string& warning : outcome.warnings)
@@ -84,6 +105,7 @@ int writePdf(const std::string& document, const std::string& target) {
         fail(document + ": cannot write " + target + ": " + cause);
         return 1;
     }
+    watchForCrash({}, {});  // the file now stands under its final name
     return 0;
 }
 
@@ -163,6 +185,7 @@ int printDocument(const std::string& document, const std::optional<std::string>&
         return 1;
     }
     const std::string spool = spoolFolder.path() + "/job.pdf";
+    watchForCrash(spool, spoolFolder.path());
     const vellumor::render::RenderOutcome outcome =
         vellumor::render::renderDocumentToPdf(document, spool);
     for (const std::string& warning : outcome.warnings)
