@@ -111,7 +111,9 @@ struct InlinePicture {
     CharFormat format;
 };
 
-// A footnote or endnote mark in the text, with the note's own content.
+// A footnote or endnote mark in the text, with the note's own content. The reader drops the
+// automatic mark (\chftn) both in the text and at the start of the note's content: the renderer
+// numbers notes in order and prints the number in both places.
 struct NoteReference {
     bool endnote = false;
     std::string customMark;  // the writer's mark when it is not automatic numbering
@@ -122,12 +124,17 @@ struct NoteReference {
 using Inline = std::variant<TextRun, PageField, InlinePicture, NoteReference>;
 
 // A list label, already numbered by the reader ("1.", "a)", "•" ...), with its own format.
+// \levelfollow1 (a space after the label) comes as followedByTab = false and a text ending in
+// " "; \levelfollow2 (nothing) as followedByTab = false. Symbol-font bullets are mapped to
+// Unicode (U+2022 ...) with format.symbolFont set.
 struct ListMarker {
     std::string text;
     CharFormat format;
     bool followedByTab = true;  // \levelfollow 0
 };
 
+// \page becomes format.pageBreakBefore on the next paragraph (the text before it ends its
+// paragraph there). Hidden text (\v) is not in the model at all.
 struct Paragraph {
     ParagraphFormat format;
     std::optional<ListMarker> marker;
@@ -161,6 +168,8 @@ struct TableRow {
     int paddingLeftTwips = -1, paddingRightTwips = -1, paddingTopTwips = 0, paddingBottomTwips = 0;
 };
 
+// A row has the cells the writer closed with \cell; their formats come from the row's \cellx
+// definitions in order (cells beyond the definitions get made-up boundaries, with a warning).
 struct Table {
     std::vector<TableRow> rows;
     int nestingLevel = 1;  // \itap of its rows
@@ -181,6 +190,9 @@ struct PageSetup {
     int columnSpacingTwips = 720;
 };
 
+// header / footer are for every page (and the fallback for the others); when a writer gave only
+// \headerr / \footerr (Word does so without \facingp) the reader copies it to header / footer.
+// A section without its own headers keeps the previous section's.
 struct HeadersFooters {
     std::vector<Block> header, headerFirst, headerLeft, headerRight;
     std::vector<Block> footer, footerFirst, footerLeft, footerRight;

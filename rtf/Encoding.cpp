@@ -160,22 +160,34 @@ char32_t wingdingsToUnicode(std::uint8_t b) {
     }
 }
 
-Decoder::~Decoder() {
-    for (auto& [cp, cd] : converters_) {
-        if (cd != reinterpret_cast<void*>(-1)) iconv_close(static_cast<iconv_t>(cd));
+namespace {
+
+// iconv_open costs about a millisecond for the CJK code pages: keep each converter for the
+// life of the thread (a converter is not safe to share between threads).
+struct ConverterCache {
+    std::map<int, iconv_t> converters;
+    ConverterCache() = default;
+    ConverterCache(const ConverterCache&) = delete;
+    ConverterCache& operator=(const ConverterCache&) = delete;
+    ~ConverterCache() {
+        for (auto& [cp, cd] : converters) {
+            if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+        }
     }
-}
+};
+
+}  // namespace
+
+Decoder::~Decoder() = default;
 
 void* Decoder::converter(int codePage) {
-    auto it = converters_.find(codePage);
-    if (it != converters_.end()) return it->second;
-    void* cd = reinterpret_cast<void*>(-1);
-    if (codePage > 0 && codePage < 100000) {
-        iconv_t c = iconv_open("UTF-8", iconvName(codePage).c_str());
-        cd = reinterpret_cast<void*>(c);
-    }
-    converters_.emplace(codePage, cd);
-    return cd;
+    thread_local ConverterCache cache;
+    auto it = cache.converters.find(codePage);
+    if (it != cache.converters.end()) return reinterpret_cast<void*>(it->second);
+    iconv_t cd = reinterpret_cast<iconv_t>(-1);
+    if (codePage > 0 && codePage < 100000) cd = iconv_open("UTF-8", iconvName(codePage).c_str());
+    cache.converters.emplace(codePage, cd);
+    return reinterpret_cast<void*>(cd);
 }
 
 bool Decoder::decode(std::string_view bytes, int codePage, std::string& out) {

@@ -23,7 +23,8 @@ char32_t symbolToUnicode(std::uint8_t byte);
 // The same for Wingdings, for the few characters used as list bullets; 0 if unknown.
 char32_t wingdingsToUnicode(std::uint8_t byte);
 
-// Converts byte strings to UTF-8. Keeps one iconv converter per code page it has used.
+// Converts byte strings to UTF-8. Keeps one iconv converter per code page and thread, for the
+// life of the thread.
 class Decoder {
 public:
     Decoder() = default;
@@ -35,8 +36,7 @@ public:
     bool decode(std::string_view bytes, int codePage, std::string& out);
 
 private:
-    void* converter(int codePage);  // iconv_t, or (void*)-1 when unavailable
-    std::map<int, void*> converters_;
+    static void* converter(int codePage);  // iconv_t, or (void*)-1 when unavailable
 };
 
 }  // namespace vellumor::rtf

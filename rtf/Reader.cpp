@@ -460,6 +460,13 @@ Document Reader::read() {
     }
     endSection(input_.size());
     if (doc_.sections.size() > 1 && doc_.sections.back().blocks.empty()) doc_.sections.pop_back();
+    // Word writes \headerr / \footerr for the one header of a document without \facingp;
+    // the model's header / footer (every page) takes it when the writer gave no other.
+    for (Section& section : doc_.sections) {
+        HeadersFooters& hf = section.headersFooters;
+        if (hf.header.empty() && !hf.headerRight.empty()) hf.header = hf.headerRight;
+        if (hf.footer.empty() && !hf.footerRight.empty()) hf.footer = hf.footerRight;
+    }
     if (suppressedWarnings_ > 0)
         doc_.warnings.push_back({input_.size(), std::to_string(suppressedWarnings_) + " more warnings not listed"});
     return std::move(doc_);
@@ -1128,7 +1135,11 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             TabStop tab = s.pendingTab;
             if (info.op == Op::Tb) tab.kind = TabStop::Kind::Bar;
             tab.positionTwips = clampInt(p, 0, kMaxTwips);
-            if (s.para.tabs.size() < 256) s.para.tabs.push_back(tab);
+            // A stop at a position already set (by the paragraph's style, say) replaces it.
+            auto same = std::find_if(s.para.tabs.begin(), s.para.tabs.end(),
+                                     [&](const TabStop& t) { return t.positionTwips == tab.positionTwips; });
+            if (same != s.para.tabs.end()) *same = tab;
+            else if (s.para.tabs.size() < 256) s.para.tabs.push_back(tab);
             s.pendingTab = TabStop{};
             return;
         }
