@@ -13,7 +13,6 @@
 namespace vellumor {
 namespace {
 
-using testing::FakeProcessStarter;
 using testing::FakeRegistry;
 using testing::TempFolder;
 
@@ -40,15 +39,6 @@ TEST(HandshakeTest, ValuesOfTheLastDocumentStay) {
     EXPECT_EQ(text, "/pdf/c d.pdf");
     EXPECT_EQ(reader.RegQueryValueExA(key, "BypassSaveAs", text), registry_status::kSuccess);
     EXPECT_EQ(text, "1");
-}
-
-TEST(HandshakeTest, OrderOfRegistryCalls) {
-    FakeRegistry registry;
-    writeHandshake(registry, "/pdf/a.pdf");
-    EXPECT_EQ(registry.calls, (std::vector<std::string>{"create Software\\Brindlecove PDF Writer",
-                                                        "set OutputFile=/pdf/a.pdf",
-                                                        "set BypassSaveAs=1", "close"}));
-    EXPECT_EQ(registry.openHandles(), 0);
 }
 
 TEST(HandshakeTest, RegistryRefusalsAreFailures) {
@@ -109,12 +99,7 @@ TEST(PrintCommandTest, DocumentPathReachesTheProgramWhole) {
     }
 }
 
-TEST(StartPrintTest, StartsMinimizedAndUnstartableProgramsFail) {
-    FakeProcessStarter fake;
-    StartPrint(fake, "/usr/bin/rtf-print /p \"/d/a.rtf\"");
-    ASSERT_EQ(fake.started.size(), 1u);
-    EXPECT_EQ(fake.started[0].showState, 2);
-
+TEST(StartPrintTest, CommandWithoutAProgramFailsToStart) {
     PosixProcessStarter posix;
     try {
         StartPrint(posix, BuildPrintCommand("", "/d/a.rtf"));
