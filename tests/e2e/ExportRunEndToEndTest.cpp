@@ -73,7 +73,7 @@ TEST(ExportRunEndToEnd, ThreeDocumentsBecomeThreePdfsAndAMissingOneIsCounted) {
     const std::string out = temp.folder("out") + "/";
     const std::string missing = temp.path() + "/gone/missing.rtf";
     FileList list;
-    for (const char* name : {"tika_testRTF.rtf", "rtfjs_simple5.rtf", "striprtf_Example_text.rtf"})
+    for (const char* name : {"tika_testRTF.rtf", "rtfjs_simple5.rtf", "pandoc_formatting.rtf"})
         list.Add(corpus + "/" + name);
     list.Add(missing);
 
@@ -102,7 +102,7 @@ TEST(ExportRunEndToEnd, ThreeDocumentsBecomeThreePdfsAndAMissingOneIsCounted) {
     EXPECT_TRUE(pdfText(out + "tika_testRTF.pdf").find("indexation Word") != std::string::npos);
     EXPECT_TRUE(pdfText(out + "rtfjs_simple5.pdf").find("This is the third paragraph.") !=
                 std::string::npos);
-    EXPECT_TRUE(pdfText(out + "striprtf_Example_text.pdf").find("Text here with") !=
+    EXPECT_TRUE(pdfText(out + "pandoc_formatting.pdf").find("This is a test of FORMATTING.") !=
                 std::string::npos);
     EXPECT_FALSE(fs::exists(out + "missing.pdf"));
 
