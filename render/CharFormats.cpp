@@ -140,10 +140,12 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
         // A raised or lowered run keeps its size; the offset is a share of the font height.
         result.setBaselineOffset(100.0 * format.baselineShiftHalfPoints /
                                  format.fontSizeHalfPoints);
-    if (format.spacingTwips != 0) {
-        result.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        result.setFontLetterSpacing(units.px(format.spacingTwips));
-    }
+    // Any letter spacing turns Latin ligatures off; the smallest step Qt knows (1/64 pixel)
+    // does so without moving the text. A ligature glyph ("fi", "ti") reaches the PDF without
+    // its letters, so text copied or searched in the PDF would lose them.
+    result.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    result.setFontLetterSpacing(format.spacingTwips != 0 ? units.px(format.spacingTwips)
+                                                         : 1.0 / 64);
     if (format.scalePercent > 0 && format.scalePercent != 100)
         result.setFontStretch(format.scalePercent);
     return result;

@@ -107,11 +107,7 @@ bool looksLikeRtf(std::string_view bytes) {
             bytes.remove_prefix(1);
     };
     skipSpace();
-    if (!startsWith(bytes, "{")) return false;
-    bytes.remove_prefix(1);
-    // Hand-formatted files put a line break between the brace and the control word.
-    skipSpace();
-    return startsWith(bytes, "\\rtf");
+    return startsWith(bytes, "{\\rtf");
 }
 
 FileKind classifyDocument(std::string_view bytes, std::string_view fileName) {

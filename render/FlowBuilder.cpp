@@ -1,5 +1,7 @@
 #include "render/FlowBuilder.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTextImageFormat>
 #include <QUrl>
@@ -122,7 +124,42 @@ void FlowBuilder::finishFlow(FlowState& state) {
     state.pendingSpaceAfter = 0;
 }
 
-QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state) {
+// Multiple line spacing grows each line by a share of its font's height. Qt's proportional
+// height would multiply whole lines, so a line holding a tall picture would grow by the same
+// share and could push the picture off its page.
+void FlowBuilder::setMultipleSpacing(QTextBlockFormat& format, double multiple,
+                                     const QFont& font) const {
+    const QFontMetricsF metrics(font, document_.documentLayout()->paintDevice());
+    const qreal extra = (multiple - 1.0) * metrics.lineSpacing();
+    format.setLineHeight(context_.units.scaledFromPx(extra), QTextBlockFormat::LineDistanceHeight);
+}
+
+// Word processors measure tab stops from the text's left edge; Qt measures them from where
+// the line starts. The stops are given for the first line, which is where tabs mostly are,
+// with the default stops spelt out, since they too count from the edge.
+QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tabs,
+                                            const rtf::ParagraphFormat& format, int extraLeft,
+                                            int widthTwips) const {
+    const Units& units = context_.units;
+    const int lineStart = format.leftIndentTwips + format.firstLineIndentTwips + extraLeft;
+    QList<QTextOption::Tab> result;
+    int last = lineStart;
+    for (const rtf::TabStop& stop : tabs) {
+        const int position = stop.positionTwips + extraLeft;
+        if (position <= lineStart) continue;
+        result.append(toQtTab(stop, units.scaled(position - lineStart)));
+        last = std::max(last, position);
+    }
+    const int step = std::max(context_.defaultTabTwips, 144);
+    const int end = std::max(widthTwips, last) + extraLeft + step;
+    for (int position = ((last - extraLeft) / step + 1) * step + extraLeft; position < end;
+         position += step)
+        result.append(QTextOption::Tab(units.scaled(position - lineStart), QTextOption::LeftTab));
+    return result;
+}
+
+QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
+                                          const QFont& lineFont) {
     const Units& units = context_.units;
     const bool topLevel = state.depth == 0;
     const int extraLeft = topLevel ? extraLeftTwips_ : 0;
@@ -138,18 +175,14 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     result.setBottomMargin(0);
     if (format.lineSpacing != 0) {
         if (format.lineSpacingMultiple && format.lineSpacing > 0)
-            result.setLineHeight(format.lineSpacing * 100.0 / 240.0,
-                                 QTextBlockFormat::ProportionalHeight);
+            setMultipleSpacing(result, format.lineSpacing / 240.0, lineFont);
         else if (format.lineSpacing > 0)
             result.setLineHeight(units.scaled(format.lineSpacing), QTextBlockFormat::MinimumHeight);
         else
             result.setLineHeight(units.scaled(-format.lineSpacing), QTextBlockFormat::FixedHeight);
     }
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
-    QList<QTextOption::Tab> qtTabs;
-    for (const rtf::TabStop& stop : tabs)
-        qtTabs.append(toQtTab(stop, units.scaled(stop.positionTwips + extraLeft)));
-    result.setTabPositions(qtTabs);
+    result.setTabPositions(qtTabs(tabs, format, extraLeft, state.widthTwips));
     if (format.pageBreakBefore && topLevel)
         result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (format.rightToLeft) result.setLayoutDirection(Qt::RightToLeft);
@@ -176,11 +209,11 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
 
 void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph,
                                   FlowState& state, const CollectedNote* noteMark) {
-    const QTextBlockFormat format = blockFormat(paragraph.format, state);
     std::optional<rtf::CharFormat> markFormat = emptyParagraphFormat(paragraph);
     if (!markFormat) markFormat = state.lastFormat;
     const QTextCharFormat charFormat =
         toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
+    const QTextBlockFormat format = blockFormat(paragraph.format, state, charFormat.font());
     if (state.blockUnused) {
         cursor.setBlockFormat(format);
         cursor.setBlockCharFormat(charFormat);

@@ -51,6 +51,7 @@ struct BuildContext {
     int* endnoteCounter = nullptr;
     std::optional<FieldValues> fields;
     int maxPictureHeightTwips = 0;  // the page's text height; 0 = no limit
+    int defaultTabTwips = 720;
     int pictureCounter = 0;
 };
 
@@ -88,7 +89,12 @@ private:
                        int availableTwips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);
-    QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state);
+    QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
+                                 const QFont& lineFont);
+    QList<QTextOption::Tab> qtTabs(const std::vector<rtf::TabStop>& tabs,
+                                   const rtf::ParagraphFormat& format, int extraLeft,
+                                   int widthTwips) const;
+    void setMultipleSpacing(QTextBlockFormat& format, double multiple, const QFont& font) const;
     void appendTable(QTextCursor& cursor, const rtf::Table& table, FlowState& state);
 
     QTextDocument& document_;

@@ -86,7 +86,7 @@ bool KeepRules::moveToNextPage(const QTextBlock& block) {
         const Span first = blockSpan(chain_.front());
         const Span last = blockSpan(chain_.back());
         // A chain that starts a page, or fills more than one, stays where it is.
-        if (first.firstPage <= pageBeforeChain_ || last.lastPage != first.firstPage) return false;
+        if (first.firstPage > pageBeforeChain_ || last.lastPage != first.firstPage) return false;
         return breakBefore(chain_.front());
     }
     return breakBefore(block);

@@ -117,6 +117,7 @@ Flow Composer::newFlow(qreal widthPx, qreal pageHeightPx) {
     Flow flow;
     flow.document = std::make_unique<QTextDocument>();
     flow.context = std::make_unique<BuildContext>(units_, fonts_, warnings_);
+    flow.context->defaultTabTwips = document_.defaultTabTwips;
     QTextDocument& doc = *flow.document;
     doc.documentLayout()->setPaintDevice(&writer_);
     doc.setDocumentMargin(0);
@@ -137,8 +138,11 @@ Flow Composer::buildChrome(const std::vector<rtf::Block>& blocks, int widthTwips
     flow.context->fields = fields;
     FlowBuilder builder(*flow.document, *flow.context);
     QTextCursor cursor(flow.document.get());
+    // One edit: Qt lays the document out once at its end, not after every insertion.
+    cursor.beginEditBlock();
     builder.appendBlocks(cursor, blocks, widthTwips);
     builder.finish();
+    cursor.endEditBlock();
     return flow;
 }
 
@@ -167,9 +171,12 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     context.notes = &notes_;
     context.footnoteCounter = &footnotes_;
     context.endnoteCounter = &endnotes_;
-    context.maxPictureHeightTwips = g.textHeight();
+    // A picture as tall as the page still leaves room for its line's descent.
+    context.maxPictureHeightTwips = g.textHeight() * 95 / 100;
     FlowBuilder builder(*run.body.document, context);
     QTextCursor cursor(run.body.document.get());
+    QTextCursor edit(run.body.document.get());
+    edit.beginEditBlock();
     std::vector<int> startPositions;
     for (std::size_t index : sectionIndexes) {
         const PageGeometry own = geometryOf(document_.sections[index].page);
@@ -181,6 +188,7 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     builder.setExtraIndent(0, 0);
     if (last && !notes_.empty()) builder.appendNotes(cursor, notes_, g.columnWidth());
     builder.finish();
+    edit.endEditBlock();
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
     applyKeepRules(doc, doc.pageSize().height());
@@ -244,8 +252,10 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         const qreal left = column == 0 ? units_.px(g.marginLeft) : units_.px(g.columnSpacing) / 2;
         const qreal right = column + 1 == g.columns ? units_.px(g.marginRight)
                                                     : units_.px(g.columnSpacing) / 2;
-        const QRectF clip(-left, layoutPage * pageHeight, doc.pageSize().width() + left + right,
-                          pageHeight);
+        // Lines sit exactly on page boundaries; a clip that touched the next page would draw
+        // its first line here too (invisible, but still text in the PDF).
+        const QRectF clip(-left, layoutPage * pageHeight + 0.25,
+                          doc.pageSize().width() + left + right, pageHeight - 0.5);
         painter.save();
         painter.translate(x, units_.px(g.marginTop) - layoutPage * pageHeight);
         painter.setClipRect(clip);

@@ -120,7 +120,6 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
         const rtf::TableRow& row = table.rows[static_cast<std::size_t>(cell.row)];
         QTextTableCell qtCell = qtTable->cellAt(cell.row, cell.column);
         if (!qtCell.isValid()) continue;
-        qtCell.setFormat(cellFormat(cell, row, units));
         FlowState inner;
         inner.depth = state.depth + 1;
         inner.widthTwips = std::max(0, cell.widthTwips -
@@ -132,6 +131,11 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
         for (const rtf::TableCell* absorbed : cell.absorbed)
             appendBlocksTo(cellCursor, absorbed->blocks, inner);
         finishFlow(inner);
+        // The cell's format lives in its first block's character format, which the paragraph
+        // just set: the cell's own properties go on top of it.
+        QTextCharFormat format = qtCell.format();
+        format.merge(cellFormat(cell, row, units));
+        qtCell.setFormat(format);
     }
     // Go on in the empty block Qt keeps after every table.
     cursor = qtTable->lastCursorPosition();

@@ -23,6 +23,7 @@ public:
     // Lengths Qt scales to the device itself.
     qreal scaled(double twips) const { return twips * scaledPerTwip_; }
     double twipsFromPx(qreal pixels) const { return pixels / pixelsPerTwip_; }
+    qreal scaledFromPx(qreal pixels) const { return pixels * scaledPerTwip_ / pixelsPerTwip_; }
     // Device pixels for a length given in scaled units.
     qreal pxFromScaled(qreal value) const { return value * pixelsPerTwip_ / scaledPerTwip_; }
 

@@ -1,0 +1,143 @@
+// Text and paragraph formats as they land on the page: order, indents, list labels, tabs,
+// spacing and page breaks, read back from the PDF.
+#include <gtest/gtest.h>
+
+#include "RenderSupport.h"
+
+namespace vellumor::testing {
+namespace {
+
+constexpr double kLeftMargin = 90.0;  // the RTF default, 1800 twips
+constexpr double kTopMargin = 72.0;
+
+TEST(ParagraphRender, TextComesOutInOrderWithItsFormats) {
+    rtf::Paragraph p;
+    rtf::CharFormat bold, italic, redFormat, big;
+    bold.bold = true;
+    italic.italic = true;
+    redFormat.color = rtf::Color{255, 0, 0};
+    redFormat.underline = rtf::Underline::Double;
+    big.fontSizeHalfPoints = 48;
+    p.content = {run("Plain ", {}), run("bold ", bold), run("italic ", italic), run("red ", redFormat),
+                 run("large", big)};
+    const RenderedPdf pdf(document({block(p), block(paragraph("Second paragraph"))}));
+    EXPECT_EQ(pdf.text().substr(0, 21), "Plain bold italic red");
+    EXPECT_NE(pdf.text().find("Second paragraph"), std::string::npos);
+    EXPECT_EQ(pdf.pages(), 1);
+    const std::string fonts = commandOutput("pdffonts '" + pdf.path() + "'");
+    EXPECT_NE(fonts.find("LiberationSerif-Bold"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSerif-Italic"), std::string::npos) << fonts;
+    const auto large = pdf.find("large"), plain = pdf.find("Plain"), red = pdf.find("red");
+    ASSERT_TRUE(large && plain && red);
+    EXPECT_GT(large->xMin, red->xMax);
+    EXPECT_GT(large->yMax - large->yMin, 1.8 * (plain->yMax - plain->yMin));
+}
+
+TEST(ParagraphRender, LigaturesKeepTheirLettersInThePdfText) {
+    // Carlito draws "ti" and Liberation "fi" as one glyph unless ligatures are off.
+    rtf::CharFormat calibri;
+    calibri.fontFamily = "Calibri";
+    rtf::Paragraph p;
+    p.content = {run("internationalization office file ", calibri), run("official fit")};
+    const RenderedPdf pdf(document({block(p)}));
+    EXPECT_EQ(pdf.text().substr(0, 45), "internationalization office file official fit");
+}
+
+TEST(ParagraphRender, IndentsAndAlignmentPlaceTheLines) {
+    rtf::ParagraphFormat indented, centred, right;
+    indented.leftIndentTwips = 1440;
+    centred.alignment = rtf::Alignment::Center;
+    right.alignment = rtf::Alignment::Right;
+    const RenderedPdf pdf(document({block(paragraph("Indented", indented)),
+                                    block(paragraph("Centred", centred)),
+                                    block(paragraph("Right", right))}));
+    const auto indentedWord = pdf.find("Indented"), centredWord = pdf.find("Centred");
+    const auto rightWord = pdf.find("Right");
+    ASSERT_TRUE(indentedWord && centredWord && rightWord);
+    EXPECT_NEAR(indentedWord->xMin, kLeftMargin + 72, 0.5);
+    EXPECT_NEAR((centredWord->xMin + centredWord->xMax) / 2, 306, 1.0);
+    EXPECT_NEAR(rightWord->xMax, 612 - kLeftMargin, 1.0);
+}
+
+TEST(ParagraphRender, ListLabelHangsAtTheFirstLineIndentAndTextAtTheLeftIndent) {
+    rtf::ParagraphFormat format;
+    format.leftIndentTwips = 720;
+    format.firstLineIndentTwips = -360;
+    rtf::Paragraph item = paragraph("Apples", format);
+    item.marker = rtf::ListMarker{"1.", {}, true};
+    rtf::Paragraph bullet = paragraph("Pears", format);
+    bullet.marker = rtf::ListMarker{"\xE2\x80\xA2", {}, true};
+    const RenderedPdf pdf(document({block(item), block(bullet)}));
+    const auto label = pdf.find("1."), text = pdf.find("Apples"), pears = pdf.find("Pears");
+    ASSERT_TRUE(label && text && pears);
+    EXPECT_NEAR(label->xMin, kLeftMargin + 18, 0.5);
+    EXPECT_NEAR(text->xMin, kLeftMargin + 36, 0.5);
+    EXPECT_NEAR(pears->xMin, kLeftMargin + 36, 0.5);
+    EXPECT_NE(pdf.text().find("\xE2\x80\xA2"), std::string::npos);
+}
+
+TEST(ParagraphRender, TabStopsOfEachKindAndLeaders) {
+    rtf::ParagraphFormat format;
+    format.tabs = {{2880, rtf::TabStop::Kind::Left, rtf::TabStop::Leader::None},
+                   {7200, rtf::TabStop::Kind::Right, rtf::TabStop::Leader::Dots}};
+    const RenderedPdf pdf(document({block(paragraph("Start\tLeft\tRight", format))}));
+    const auto left = pdf.find("Left"), right = pdf.find("Right");
+    ASSERT_TRUE(left && right);
+    EXPECT_NEAR(left->xMin, kLeftMargin + 144, 0.5);
+    EXPECT_NEAR(right->xMax, kLeftMargin + 360, 0.5);
+    EXPECT_NE(pdf.text().find("....."), std::string::npos) << pdf.text();
+}
+
+TEST(ParagraphRender, SpacingAndExactLineHeight) {
+    rtf::ParagraphFormat spaced, exact;
+    spaced.spaceBeforeTwips = 480;
+    exact.lineSpacing = -720;  // exactly half an inch
+    rtf::Paragraph twoLines = paragraph("One", exact);
+    twoLines.content.push_back(run("\nTwo"));
+    const RenderedPdf pdf(
+        document({block(paragraph("First")), block(paragraph("Spaced", spaced)), block(twoLines)}));
+    const auto first = pdf.find("First"), second = pdf.find("Spaced");
+    const auto one = pdf.find("One"), two = pdf.find("Two");
+    ASSERT_TRUE(first && second && one && two);
+    EXPECT_NEAR(second->yMin - first->yMin, 24 + 13.8, 1.0);
+    EXPECT_NEAR(two->yMin - one->yMin, 36, 0.5);
+}
+
+TEST(ParagraphRender, PageBreakBeforeStartsANewPageButNeverAnEmptyFirstPage) {
+    rtf::ParagraphFormat breaking;
+    breaking.pageBreakBefore = true;
+    const RenderedPdf pdf(document({block(paragraph("Cover", breaking)),
+                                    block(paragraph("Chapter", breaking))}));
+    EXPECT_EQ(pdf.pages(), 2);
+    EXPECT_EQ(pdf.find("Cover")->page, 1);
+    EXPECT_EQ(pdf.find("Chapter")->page, 2);
+}
+
+TEST(ParagraphRender, HeadingKeptWithTheParagraphAfterIt) {
+    std::vector<rtf::Block> blocks;
+    for (int i = 0; i < 45; ++i) blocks.push_back(block(paragraph("Filler " + std::to_string(i))));
+    rtf::ParagraphFormat heading;
+    heading.keepWithNext = true;
+    blocks.push_back(block(paragraph("Heading", heading)));
+    rtf::Paragraph body = paragraph("Body");
+    for (int i = 0; i < 60; ++i) body.content.push_back(run(" more words of the body text"));
+    blocks.push_back(block(body));
+    const RenderedPdf pdf(document(blocks));
+    const auto title = pdf.find("Heading"), text = pdf.find("Body");
+    ASSERT_TRUE(title && text);
+    EXPECT_EQ(title->page, text->page);
+}
+
+TEST(ParagraphRender, SymbolFontCharactersBecomeUnicode) {
+    rtf::CharFormat symbol;
+    symbol.fontFamily = "Symbol";
+    symbol.symbolFont = true;
+    rtf::Paragraph p;
+    p.content = {run("\xEF\x82\xB7 a", symbol), run(" and "), run("p", symbol)};  // U+F0B7, 'p'
+    const RenderedPdf pdf(document({block(p)}));
+    EXPECT_NE(pdf.text().find("\xE2\x80\xA2 \xCE\xB1 and \xCF\x80"), std::string::npos)
+        << pdf.text();
+}
+
+}  // namespace
+}  // namespace vellumor::testing
