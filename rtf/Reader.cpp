@@ -221,6 +221,22 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(b, e - b));
 }
 
+// Skips a destination nobody prints ({\*\unknown ...}, \themedata, \nonshppict ...): begun
+// inside the group, it swallows every token up to that group's "}" and keeps no state for the
+// groups inside (so a skipped destination nested 100,000 deep costs nothing but a counter).
+class SkipGuard {
+public:
+    void begin() { nesting_ = 1; }
+    bool active() const { return nesting_ > 0; }
+    void groupStart() { ++nesting_; }
+    // True when the skipped group itself closes: its "}" is then read as usual.
+    bool groupEnd() { return --nesting_ == 0; }
+    void reset() { nesting_ = 0; }
+
+private:
+    std::size_t nesting_ = 0;
+};
+
 // ------------------------------------------------------------------- the reader
 class Reader {
 public:
@@ -297,7 +313,7 @@ private:
     std::size_t suppressedWarnings_ = 0;
     std::vector<State> stack_;
     std::size_t overflow_ = 0;        // groups opened beyond kMaxDepth, read flat
-    std::size_t skipNesting_ = 0;     // the skip guard: >0 while inside a skipped group
+    SkipGuard skip_;
     bool starPending_ = false;
     std::size_t skipChars_ = 0;       // \uc fallback still to skip
     std::optional<char16_t> highSurrogate_;
@@ -377,17 +393,17 @@ Document Reader::read() {
     while (!done) {
         const Token token = tokenizer_.next();
         tokenOffset_ = token.offset;
-        if (skipNesting_ > 0) {
-            // The skip guard: only braces matter (the tokenizer already steps over \bin data).
+        if (skip_.active()) {
+            // Only braces matter (the tokenizer already steps over \bin data).
             if (token.kind == Token::Kind::GroupStart) {
-                ++skipNesting_;
+                skip_.groupStart();
                 continue;
             }
             if (token.kind == Token::Kind::GroupEnd) {
-                if (--skipNesting_ > 0) continue;
+                if (!skip_.groupEnd()) continue;
                 // The skipped group itself closes: fall through to pop its state.
             } else if (token.kind == Token::Kind::End) {
-                skipNesting_ = 0;
+                skip_.reset();
             } else {
                 continue;
             }
@@ -477,7 +493,7 @@ void Reader::startSkip(std::size_t offset) {
         warn(offset, "destination to skip at the document's top level; ignored");
         return;
     }
-    skipNesting_ = 1;
+    skip_.begin();
 }
 
 void Reader::groupStart(std::size_t offset) {
@@ -679,6 +695,7 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             return true;
         case Op::Field:
             if (dest != Dest::Body && dest != Dest::FieldInst) break;
+            if (s.closes & kCloseField) finishField(offset);  // a second \field in the same group
             if (fields_.size() >= kMaxFields) {
                 warn(offset, "fields nested too deeply; read as plain text");
                 return true;
@@ -717,7 +734,7 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             return true;
         case Op::Footnote:
             if (!bodyLike) break;
-            if (stories_.size() >= kMaxStories) {
+            if (stories_.size() >= kMaxStories || (s.closes & kCloseStory)) {
                 startSkip(offset);
                 return true;
             }
@@ -725,7 +742,7 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             return true;
         case Op::Header: case Op::HeaderLeft: case Op::HeaderRight: case Op::HeaderFirst:
         case Op::Footer: case Op::FooterLeft: case Op::FooterRight: case Op::FooterFirst:
-            if (!bodyLike || stories_.size() >= kMaxStories) {
+            if (!bodyLike || stories_.size() >= kMaxStories || (s.closes & kCloseStory)) {
                 startSkip(offset);
                 return true;
             }
@@ -798,7 +815,7 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             s.dest = Dest::ShapeValue;
             return true;
         case Op::ShapeText:
-            if ((dest != Dest::ShapeInst && dest != Dest::Body) || stories_.size() >= kMaxStories) {
+            if ((dest != Dest::ShapeInst && dest != Dest::Body) || stories_.size() >= kMaxStories || (s.closes & kCloseStory)) {
                 startSkip(offset);
                 return true;
             }
