@@ -17,11 +17,16 @@ struct IdentityHash {
 
 using Visited = std::unordered_set<FileIdentity, IdentityHash>;
 
-// Whether the path is a folder not seen before; a path whose attributes or identity cannot be
-// read counts as no folder (it vanished or cannot be entered).
-bool isNewFolder(FileSystem& fileSystem, const std::string& path, Visited& visited) {
-    const auto attributes = fileSystem.attributes(path);
-    if (!attributes || (*attributes & file_attribute::kDirectory) == 0) return false;
+// Whether the entry is a folder not seen before. An entry the listing already calls a plain
+// file needs no attribute read; a path whose attributes or identity cannot be read counts as no
+// folder (it vanished or cannot be entered).
+bool isNewFolder(FileSystem& fileSystem, const std::string& path, ListedEntry::Kind kind,
+                 Visited& visited) {
+    if (kind == ListedEntry::Kind::File) return false;
+    if (kind == ListedEntry::Kind::Unknown) {
+        const auto attributes = fileSystem.attributes(path);
+        if (!attributes || (*attributes & file_attribute::kDirectory) == 0) return false;
+    }
     const auto identity = fileSystem.identity(path);
     return identity && visited.insert(*identity).second;
 }
@@ -52,13 +57,14 @@ void CollectSubfolders(std::vector<std::string>& folders, FileSystem& fileSystem
     std::vector<std::string> found;
     std::size_t levelStart = 0, levelEnd = 0;
     auto walkFolder = [&](const std::string& folder) {
-        const std::vector<std::string> names = fileSystem.listVisibleEntries(folder);
+        const std::vector<ListedEntry> entries = fileSystem.listVisibleEntriesTyped(folder);
         yield();
-        for (const std::string& name : names) {
+        for (const ListedEntry& entry : entries) {
             yield();
+            const std::string& name = entry.name;
             if (name.find('?') != std::string::npos || name == "." || name == "..") continue;
             std::string path = folder + name;
-            if (isNewFolder(fileSystem, path, visited)) {
+            if (isNewFolder(fileSystem, path, entry.kind, visited)) {
                 path.push_back(separator);
                 found.push_back(std::move(path));
             }

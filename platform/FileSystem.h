@@ -24,9 +24,27 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// A folder entry with what the listing itself tells about it, so that a walk need not read
+// every entry's attributes to find the folders among many files.
+struct ListedEntry {
+    enum class Kind { File, Folder, Unknown };  // Unknown: a link, or the listing does not say
+    std::string name;
+    Kind kind = Kind::Unknown;
+    friend bool operator==(const ListedEntry&, const ListedEntry&) = default;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+
+    // listVisibleEntries with each entry's kind as the listing gives it. This default says
+    // Unknown for every entry; a caller then reads the attributes as usual.
+    virtual std::vector<ListedEntry> listVisibleEntriesTyped(const std::string& folder) {
+        std::vector<ListedEntry> entries;
+        for (std::string& name : listVisibleEntries(folder))
+            entries.push_back({std::move(name), ListedEntry::Kind::Unknown});
+        return entries;
+    }
 
     // Names of a folder's entries, files and subfolders alike, hidden ones left out, sorted by
     // name case-insensitively. Throws PlatformError (76 "Path not found") when the folder

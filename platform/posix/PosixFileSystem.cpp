@@ -90,6 +90,23 @@ std::vector<std::string> PosixFileSystem::listVisibleEntries(const std::string& 
     return sortedNames(entries);
 }
 
+std::vector<ListedEntry> PosixFileSystem::listVisibleEntriesTyped(const std::string& folder) {
+    std::vector<Entry> entries = readEntries(folder);
+    std::erase_if(entries, [](const Entry& entry) { return isHiddenName(entry.name); });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return lessByNameIgnoringCase(a.name, b.name);
+    });
+    std::vector<ListedEntry> listed;
+    listed.reserve(entries.size());
+    for (Entry& entry : entries) {
+        ListedEntry::Kind kind = ListedEntry::Kind::File;
+        if (entry.type == DT_DIR) kind = ListedEntry::Kind::Folder;
+        if (entry.type == DT_LNK || entry.type == DT_UNKNOWN) kind = ListedEntry::Kind::Unknown;
+        listed.push_back({std::move(entry.name), kind});
+    }
+    return listed;
+}
+
 std::vector<std::string> PosixFileSystem::findFiles(const std::string& folder,
                                                     const std::string& pattern) {
     return matchingFiles(folder, pattern, true);

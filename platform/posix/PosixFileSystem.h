@@ -6,6 +6,7 @@ namespace vellumor {
 class PosixFileSystem final : public FileSystem {
 public:
     std::vector<std::string> listVisibleEntries(const std::string& folder) override;
+    std::vector<ListedEntry> listVisibleEntriesTyped(const std::string& folder) override;
     std::vector<std::string> findFiles(const std::string& folder,
                                        const std::string& pattern) override;
     std::vector<std::string> findNormalFiles(const std::string& folder,

@@ -40,6 +40,8 @@ public:
     std::set<std::string> failListing;     // folders whose listing throws
     std::set<std::string> failAttributes;  // paths whose attribute read fails
     std::vector<std::string> listed;       // folders listed, as asked
+    bool typedListing = false;             // the listing tells files from folders
+    int attributeReads = 0;
 
     std::vector<std::string> listVisibleEntries(const std::string& path) override {
         listed.push_back(path);
@@ -49,6 +51,17 @@ public:
         for (const std::string& name : folders_.at(key))
             if (name.front() != '.') names.push_back(name);
         return names;
+    }
+    std::vector<ListedEntry> listVisibleEntriesTyped(const std::string& path) override {
+        std::vector<ListedEntry> entries = FileSystem::listVisibleEntriesTyped(path);
+        if (typedListing) {
+            const std::string key = normalized(path);
+            for (ListedEntry& entry : entries)
+                entry.kind = folders_.count(normalized(key + pathSeparator() + entry.name))
+                                 ? ListedEntry::Kind::Folder
+                                 : ListedEntry::Kind::File;
+        }
+        return entries;
     }
     std::vector<std::string> findFiles(const std::string& path,
                                        const std::string& pattern) override {
@@ -66,6 +79,7 @@ public:
         return findFiles(path, pattern);
     }
     std::optional<std::uint32_t> attributes(const std::string& path) override {
+        ++attributeReads;
         const std::string key = normalized(path);
         if (failAttributes.count(key)) return std::nullopt;
         if (folders_.count(key)) return file_attribute::kDirectory;

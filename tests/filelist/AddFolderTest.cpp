@@ -101,6 +101,19 @@ TEST(AddFolder, AnEntryWhoseAttributesCannotBeReadIsNoFolder) {
     EXPECT_EQ(std::count(tree.listed.begin(), tree.listed.end(), "/t/gone/"), 0);
 }
 
+TEST(AddFolder, EntriesTheListingCallsFilesNeedNoAttributeRead) {
+    FakeTree tree;
+    for (const char* name : {"/t/a.rtf", "/t/b.rtf", "/t/S/c.rtf"}) tree.file(name);
+    Walk walk;
+    EXPECT_EQ(walk.run(tree, "/t"), (std::vector<std::string>{"/t/", "/t/S/"}));
+    EXPECT_EQ(tree.attributeReads, 4);  // without kinds, every entry is read
+
+    tree.typedListing = true;
+    tree.attributeReads = 0;
+    EXPECT_EQ(walk.run(tree, "/t"), (std::vector<std::string>{"/t/", "/t/S/"}));
+    EXPECT_EQ(tree.attributeReads, 0);
+}
+
 TEST(AddFolder, AFailureDeepDownLeavesTheCollectionAsItWasAndReachesTheCaller) {
     FakeTree tree;
     tree.folder("/t/a/b/c");

@@ -77,5 +77,19 @@ TEST(FileSystem, ALinkedFolderHasTheIdentityOfItsTarget) {
     EXPECT_EQ(disk.identity(temp.path() + "/none"), std::nullopt);
 }
 
+TEST(FileSystem, TheTypedListingSaysWhatItKnowsAndLeavesLinksOpen) {
+    TempFolder temp;
+    temp.file("f/b.txt");
+    temp.folder("f/A");
+    temp.file("f/.hidden");
+    fs::create_directory_symlink(temp.path() + "/f/A", temp.path() + "/f/c-link");
+    PosixFileSystem disk;
+    using Kind = ListedEntry::Kind;
+    EXPECT_EQ(disk.listVisibleEntriesTyped(temp.path() + "/f"),
+              (std::vector<ListedEntry>{
+                  {"A", Kind::Folder}, {"b.txt", Kind::File}, {"c-link", Kind::Unknown}}));
+    EXPECT_THROW(disk.listVisibleEntriesTyped(temp.path() + "/missing"), PlatformError);
+}
+
 }  // namespace
 }  // namespace vellumor
