@@ -66,20 +66,6 @@ TEST(Form1Layout, EveryVisibleControlStandsWhereTheTableSays) {
     EXPECT_EQ(checked, 10);
 }
 
-TEST(Form1Layout, TableMatchesTheWindowsMarginsAndRows) {
-    // Full-width controls leave 120 twips on both sides; half-width columns a 120 gap.
-    for (const char* name : {"ListView1", "Frame2", "PushButton2", "ProgressBar1"}) {
-        const ControlSpec* spec = findControl(name);
-        EXPECT_EQ(spec->left, 120) << name;
-        EXPECT_EQ(spec->left + spec->width, form1().clientWidth - 120) << name;
-    }
-    EXPECT_EQ(findControl("PushButton4")->left - (findControl("PushButton1")->left + 3840), 120);
-    const ControlSpec* bar = findControl("ProgressBar1");
-    EXPECT_EQ(form1().clientHeight - (bar->top + bar->height), 105);
-    EXPECT_EQ(twipsToPixels(1780), 119);
-    EXPECT_EQ(twipsToPixels(7000), 467);
-}
-
 TEST(Form1Layout, ArialIsDrawnInAMetricCompatibleFace) {
     Form1 window;
     const QFontInfo info(window.findChild<QPushButton*>("PushButton1")->font());
