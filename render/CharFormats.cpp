@@ -6,23 +6,7 @@
 #include <array>
 #include <utility>
 
-#if __has_include("render/FontMapping.h")
 #include "render/FontMapping.h"
-#else
-// Until the font mapping lands: the usual metric-compatible faces for Windows' core fonts.
-namespace vellumor::render {
-inline QString mappedFontFamily(const std::string& name) {
-    const QString n = QString::fromStdString(name).toLower();
-    if (n.contains("arial") || n.contains("helvetica") || n.contains("verdana") ||
-        n.contains("tahoma") || n.contains("segoe"))
-        return "Liberation Sans";
-    if (n.contains("courier") || n.contains("consol") || n.contains("mono")) return "Liberation Mono";
-    if (n.contains("calibri")) return "Carlito";
-    if (n.contains("cambria")) return "Caladea";
-    return "Liberation Serif";
-}
-}  // namespace vellumor::render
-#endif
 
 namespace vellumor::render {
 
@@ -109,7 +93,8 @@ QString FontResolver::family(const std::string& rtfFontName) {
     const QString key = QString::fromStdString(rtfFontName);
     auto found = cache_.constFind(key);
     if (found != cache_.constEnd()) return *found;
-    const QString family = mappedFontFamily(rtfFontName.empty() ? "Times New Roman" : rtfFontName);
+    const QString family =
+        rtfFontName.empty() ? defaultFontFamily() : mappedFontFamily(rtfFontName);
     cache_.insert(key, family);
     return family;
 }
@@ -132,8 +117,11 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
         result.setFontCapitalization(QFont::SmallCaps);
     if (format.color) result.setForeground(toQColor(*format.color));
     if (format.highlight) result.setBackground(toQColor(*format.highlight));
-    if (format.position == rtf::VerticalPosition::Superscript)
+    if (format.position == rtf::VerticalPosition::Superscript) {
         result.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        // Raised by a third of the font's height, as word processors do (Qt's default is half).
+        result.setSuperScriptBaseline(33.0);
+    }
     else if (format.position == rtf::VerticalPosition::Subscript)
         result.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     else if (format.baselineShiftHalfPoints != 0 && format.fontSizeHalfPoints > 0)

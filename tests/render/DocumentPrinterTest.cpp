@@ -1,0 +1,92 @@
+// The entry point on files: RTF, plain text, and the types it refuses with a clear message.
+#include <gtest/gtest.h>
+
+#include "RenderSupport.h"
+#include "render/DocumentPrinter.h"
+#include "render/FileKind.h"
+
+namespace vellumor::testing {
+namespace {
+
+struct Printed {
+    render::RenderOutcome outcome;
+    std::string text;
+    int pages = 0;
+};
+
+class DocumentPrinterTest : public ::testing::Test {
+protected:
+    Printed print(const std::string& name, const std::string& contents) {
+        const std::string input = folder_.file(name, contents);
+        const std::string pdf = folder_.path() + "/" + name + ".pdf";
+        Printed result;
+        result.outcome = render::renderDocumentToPdf(input, pdf);
+        if (result.outcome.ok) {
+            result.text = commandOutput("pdftotext -layout '" + pdf + "' -");
+            const std::string info = commandOutput("pdfinfo '" + pdf + "'");
+            const auto at = info.find("Pages:");
+            if (at != std::string::npos) result.pages = std::stoi(info.substr(at + 6));
+        }
+        return result;
+    }
+    TempFolder folder_;
+};
+
+TEST_F(DocumentPrinterTest, RtfPrints) {
+    const Printed printed = print("letter.rtf", "\xEF\xBB\xBF  {\\rtf1\\ansi Dear reader,\\par}");
+    ASSERT_TRUE(printed.outcome.ok) << printed.outcome.error;
+    EXPECT_NE(printed.text.find("Dear reader,"), std::string::npos) << printed.text;
+    EXPECT_EQ(printed.outcome.pageCount, 1);
+}
+
+TEST_F(DocumentPrinterTest, PlainTextPrintsLineByLineWithPagesAtFormFeeds) {
+    const Printed printed = print("notes.txt", "first line\r\n\tindented\n\fnext page \xC3\xA9t\xC3\xA9\n");
+    ASSERT_TRUE(printed.outcome.ok) << printed.outcome.error;
+    EXPECT_EQ(printed.pages, 2);
+    EXPECT_NE(printed.text.find("first line"), std::string::npos);
+    EXPECT_NE(printed.text.find("next page \xC3\xA9t\xC3\xA9"), std::string::npos) << printed.text;
+}
+
+TEST_F(DocumentPrinterTest, LegacyEightBitTextIsReadAsWindows1252) {
+    const Printed printed = print("old.txt", "caf\xE9 cr\xE8me\n");
+    ASSERT_TRUE(printed.outcome.ok);
+    EXPECT_NE(printed.text.find("caf\xC3\xA9 cr\xC3\xA8me"), std::string::npos) << printed.text;
+}
+
+TEST_F(DocumentPrinterTest, OtherTypesFailWithOneLineNamingDocumentAndType) {
+    const std::string zipWord = std::string("PK\x03\x04", 4) + "...[Content_Types].xml word/document.xml";
+    const std::string expected[][3] = {
+        {"report.docx", zipWord, "report.docx: this is a Word (.docx) document; Vellumor prints "
+                                 "RTF and plain-text documents"},
+        {"scan.pdf", "%PDF-1.7\n...", "scan.pdf: this is a PDF document; Vellumor prints RTF and "
+                                      "plain-text documents"},
+        {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10), "photo.png: this is a PNG image"},
+        {"old.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0", 9),
+         "old.doc: this is a Word 97-2003 (.doc) document"},
+        {"blob.bin", std::string("\x01\x02\0\x03", 4), "blob.bin: this is a binary file"},
+    };
+    for (const auto& [name, contents, message] : expected) {
+        const Printed printed = print(name, contents);
+        EXPECT_FALSE(printed.outcome.ok) << name;
+        EXPECT_EQ(printed.outcome.error.rfind(message, 0), 0u) << printed.outcome.error;
+        EXPECT_EQ(printed.outcome.error.find('\n'), std::string::npos);
+    }
+}
+
+TEST_F(DocumentPrinterTest, MissingFileFailsWithItsName) {
+    const render::RenderOutcome outcome =
+        render::renderDocumentToPdf(folder_.path() + "/absent.rtf", folder_.path() + "/a.pdf");
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.error.rfind("absent.rtf: cannot be read", 0), 0u) << outcome.error;
+}
+
+TEST(FileKind, RtfIsAnOpeningBraceAndControlWordAfterBomAndWhiteSpace) {
+    EXPECT_TRUE(render::looksLikeRtf("{\\rtf1 x}"));
+    EXPECT_TRUE(render::looksLikeRtf("\r\n {\\rtf1"));
+    EXPECT_FALSE(render::looksLikeRtf("{\n  \\rtf1"));  // not what word processors write
+    EXPECT_FALSE(render::looksLikeRtf("rtf1"));
+    EXPECT_EQ(render::classifyDocument("", "empty.txt").kind, render::FileKind::Kind::PlainText);
+}
+
+}  // namespace
+}  // namespace vellumor::testing

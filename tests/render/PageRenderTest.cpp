@@ -1,0 +1,196 @@
+// Page setup, sections, headers and footers with page numbers, tables, links and notes.
+#include <gtest/gtest.h>
+
+#include "RenderSupport.h"
+
+namespace vellumor::testing {
+namespace {
+
+std::vector<rtf::Block> manyParagraphs(int count, const std::string& prefix) {
+    std::vector<rtf::Block> blocks;
+    for (int i = 1; i <= count; ++i)
+        blocks.push_back(block(paragraph(prefix + " " + std::to_string(i))));
+    return blocks;
+}
+
+rtf::PageField field(rtf::PageField::Kind kind) {
+    rtf::PageField result;
+    result.kind = kind;
+    result.storedResult = "9";  // what the writer saw; the printed number replaces it
+    return result;
+}
+
+rtf::Paragraph pageNumberLine() {
+    rtf::Paragraph p = paragraph("Page ");
+    p.content.push_back(field(rtf::PageField::Kind::Page));
+    return p;
+}
+
+TEST(PageRender, SectionsKeepTheirOwnPaperAndOrientation) {
+    rtf::Document doc = document({block(paragraph("Portrait letter"))});
+    rtf::Section landscape;
+    landscape.page.paperWidthTwips = 16838;  // A4 turned
+    landscape.page.paperHeightTwips = 11906;
+    landscape.page.landscape = true;
+    landscape.blocks.push_back(block(paragraph("Landscape A4")));
+    doc.sections.push_back(landscape);
+    rtf::Section turned;  // \landscape with portrait numbers: the paper is turned
+    turned.page.landscape = true;
+    turned.blocks.push_back(block(paragraph("Turned letter")));
+    doc.sections.push_back(turned);
+    const RenderedPdf pdf(doc);
+    ASSERT_EQ(pdf.pages(), 3);
+    EXPECT_NEAR(pdf.pageSize(1).width, 612, 0.5);
+    EXPECT_NEAR(pdf.pageSize(1).height, 792, 0.5);
+    EXPECT_NEAR(pdf.pageSize(2).width, 841.9, 0.5);
+    EXPECT_NEAR(pdf.pageSize(2).height, 595.3, 0.5);
+    EXPECT_NEAR(pdf.pageSize(3).width, 792, 0.5);
+    EXPECT_EQ(pdf.find("Landscape")->page, 2);
+}
+
+TEST(PageRender, MarginsPlaceTheTextAndContinuousSectionsSharePages) {
+    rtf::Document doc = document({block(paragraph("First"))});
+    doc.sections[0].page.marginLeftTwips = 2880;
+    doc.sections[0].page.marginTopTwips = 2160;
+    rtf::Section continuous;
+    continuous.breakBefore = rtf::Section::Break::Continuous;
+    continuous.page = doc.sections[0].page;
+    continuous.blocks.push_back(block(paragraph("Second")));
+    doc.sections.push_back(continuous);
+    const RenderedPdf pdf(doc);
+    EXPECT_EQ(pdf.pages(), 1);
+    const auto first = pdf.find("First"), second = pdf.find("Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_NEAR(first->xMin, 144, 0.5);
+    EXPECT_NEAR(first->yMin, 108, 1.0);
+    EXPECT_GT(second->yMin, first->yMin);
+}
+
+TEST(PageRender, OddPageBreakInsertsABlankPage) {
+    rtf::Document doc = document({block(paragraph("One"))});
+    rtf::Section odd;
+    odd.breakBefore = rtf::Section::Break::OddPage;
+    odd.blocks.push_back(block(paragraph("Three")));
+    doc.sections.push_back(odd);
+    const RenderedPdf pdf(doc);
+    EXPECT_EQ(pdf.pages(), 3);
+    EXPECT_EQ(pdf.find("Three")->page, 3);
+}
+
+TEST(PageRender, FootersNumberThePagesAndTitlePageHasItsOwnHeader) {
+    rtf::Document doc = document(manyParagraphs(120, "Line"));
+    rtf::Section& section = doc.sections[0];
+    rtf::Paragraph footer = pageNumberLine();
+    footer.content.push_back(run(" of "));
+    footer.content.push_back(field(rtf::PageField::Kind::NumPages));
+    section.headersFooters.footer.push_back(block(footer));
+    section.headersFooters.header.push_back(block(paragraph("Running head")));
+    section.headersFooters.headerFirst.push_back(block(paragraph("Title head")));
+    section.titlePage = true;
+    const RenderedPdf pdf(doc);
+    ASSERT_EQ(pdf.pages(), 3);
+    const std::string text = pdf.layoutText();
+    // The title page takes the first-page footer, which this document leaves empty.
+    EXPECT_EQ(text.find("Page 1 of 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 2 of 3"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 3 of 3"), std::string::npos);
+    EXPECT_EQ(pdf.find("Title")->page, 1);
+    EXPECT_EQ(pdf.find("Running")->page, 2);
+    const auto footerWord = pdf.find("Page");
+    ASSERT_TRUE(footerWord);
+    EXPECT_GT(footerWord->yMin, 792 - 72);  // in the bottom margin
+}
+
+TEST(PageRender, FacingPagesAlternateHeadersAndNumberingRestarts) {
+    rtf::Document doc = document(manyParagraphs(80, "Line"));
+    doc.facingPages = true;
+    rtf::Section& section = doc.sections[0];
+    section.pageNumberStart = 7;
+    section.restartPageNumbers = true;
+    section.headersFooters.headerLeft.push_back(block(pageNumberLine()));
+    section.headersFooters.headerRight.push_back(block(paragraph("Right side")));
+    const RenderedPdf pdf(doc);
+    ASSERT_EQ(pdf.pages(), 2);
+    EXPECT_EQ(pdf.find("Right")->page, 1);  // page 7 is odd: a right-hand page
+    EXPECT_NE(pdf.layoutText().find("Page 8"), std::string::npos);
+}
+
+TEST(PageRender, TallHeaderPushesTheTextDown) {
+    rtf::Document doc = document({block(paragraph("Body"))});
+    for (int i = 0; i < 8; ++i)
+        doc.sections[0].headersFooters.header.push_back(block(paragraph("Head")));
+    const RenderedPdf pdf(doc);
+    const auto body = pdf.find("Body");
+    ASSERT_TRUE(body);
+    EXPECT_GT(body->yMin, 36 + 8 * 13);
+}
+
+TEST(PageRender, TableCellsInRowOrderAtTheirBoundaries) {
+    rtf::Table t = table({{"A1", "B1", "C1"}, {"A2", "B2", "C2"}}, 2160);
+    const RenderedPdf pdf(document({block(paragraph("Before")), block(t), block(paragraph("After"))}));
+    const auto a1 = pdf.find("A1"), b1 = pdf.find("B1"), a2 = pdf.find("A2");
+    const auto after = pdf.find("After");
+    ASSERT_TRUE(a1 && b1 && a2 && after);
+    EXPECT_NEAR(a1->xMin, 90 + 5.4, 0.5);  // the cell's left edge plus \trgaph
+    EXPECT_NEAR(b1->xMin, 90 + 108 + 5.4, 0.5);
+    EXPECT_NEAR(a1->yMin, b1->yMin, 0.1);
+    EXPECT_GT(a2->yMin, a1->yMin);
+    EXPECT_GT(after->yMin, a2->yMin);
+}
+
+TEST(PageRender, MergedAndNestedCells) {
+    rtf::Table t = table({{"Wide", "gone", "Right"}, {"Tall", "Mid", "End"}, {"", "Low", "Last"}});
+    t.rows[0].cells[0].format.mergeFirst = true;
+    t.rows[0].cells[1].format.mergeContinue = true;
+    t.rows[1].cells[0].format.verticalMergeFirst = true;
+    t.rows[2].cells[0].format.verticalMergeContinue = true;
+    rtf::Table inner = table({{"Inner1", "Inner2"}}, 900);
+    inner.nestingLevel = 2;
+    t.rows[1].cells[1].blocks.push_back(block(inner));
+    const RenderedPdf pdf(document({block(t)}));
+    const std::string text = pdf.text();
+    for (const char* word : {"Wide", "Right", "Tall", "Mid", "Inner1", "Inner2", "Low", "Last"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+    const auto inner1 = pdf.find("Inner1"), inner2 = pdf.find("Inner2");
+    ASSERT_TRUE(inner1 && inner2);
+    EXPECT_NEAR(inner1->yMin, inner2->yMin, 0.1);
+    EXPECT_GT(inner2->xMin, inner1->xMax);
+}
+
+TEST(PageRender, HeaderRowsRepeatOnEveryPageOfALongTable) {
+    std::vector<std::vector<std::string>> rows{{"Name", "Value"}};
+    for (int i = 0; i < 80; ++i) rows.push_back({"row" + std::to_string(i), std::to_string(i)});
+    rtf::Table t = table(rows);
+    t.rows[0].header = true;
+    const RenderedPdf pdf(document({block(t)}));
+    ASSERT_GE(pdf.pages(), 2);
+    int headers = 0;
+    for (const Word& w : pdf.words()) headers += w.text == "Name";
+    EXPECT_EQ(headers, pdf.pages());
+}
+
+TEST(PageRender, HyperlinksBecomeLinkAnnotations) {
+    rtf::Paragraph p = paragraph("See ");
+    rtf::TextRun link = run("the site");
+    link.link = "https://example.org/page";
+    p.content.push_back(link);
+    const RenderedPdf pdf(document({block(p)}));
+    const std::string bytes = pdf.rawBytes();
+    EXPECT_NE(bytes.find("/URI (https://example.org/page)"), std::string::npos);
+}
+
+TEST(PageRender, NotesPrintWithTheirMarks) {
+    rtf::Paragraph p = paragraph("Claim");
+    rtf::NoteReference note;
+    note.content.push_back(block(paragraph("Source of the claim.")));
+    p.content.push_back(note);
+    p.content.push_back(run(" continues."));
+    const RenderedPdf pdf(document({block(p)}));
+    const std::string text = pdf.text();
+    EXPECT_NE(text.find("Claim1 continues."), std::string::npos) << text;
+    EXPECT_NE(text.find("1Source of the claim."), std::string::npos) << text;
+    EXPECT_EQ(pdf.pages(), 1);
+}
+
+}  // namespace
+}  // namespace vellumor::testing
