@@ -15,34 +15,27 @@
 #include <string>
 #include <vector>
 
-#include <emf2svg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
+#include "render/FontMapping.h"
+#include "render/PictureMetafiles.h"
 
 namespace vellumor::render {
 namespace {
+
+using detail::readU16;
+using detail::readU32;
+using detail::emfToSvg;
+using detail::wmfToSvg;
 
 constexpr double kTwipsPerInch = 1440.0;
 constexpr double kTwipsPerPixel = 15.0;           // 96 dpi screen pixels
 constexpr double kTwipsPerHundredthMm = 1440.0 / 2540.0;
 constexpr double kMaxTwips = 31680.0;             // 22 inches: nothing on a page is larger
-constexpr double kMetafileDpi = 192.0;
+constexpr double kMetafileDpi = 150.0;
 constexpr double kMaxMetafilePixels = 4.0e6;
 constexpr std::size_t kMaxBitmapPixels = 64u * 1024u * 1024u;
 
 bool isMetafile(rtf::Picture::Format format) {
     return format == rtf::Picture::Format::Wmf || format == rtf::Picture::Format::Emf;
-}
-
-std::uint32_t readU32(const std::vector<std::uint8_t>& d, std::size_t at) {
-    if (at + 4 > d.size()) return 0;
-    return std::uint32_t(d[at]) | std::uint32_t(d[at + 1]) << 8 | std::uint32_t(d[at + 2]) << 16 |
-           std::uint32_t(d[at + 3]) << 24;
-}
-
-std::uint16_t readU16(const std::vector<std::uint8_t>& d, std::size_t at) {
-    if (at + 2 > d.size()) return 0;
-    return std::uint16_t(d[at] | d[at + 1] << 8);
 }
 
 double clampTwips(double v) { return std::clamp(v, 0.0, kMaxTwips); }
@@ -208,18 +201,15 @@ QSize metafilePixels(QSizeF displayTwips) {
     return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
 }
 
-QImage renderSvg(const std::string& svg, QSize pixels, std::string& problem) {
-    QByteArray bytes(svg.data(), qsizetype(svg.size()));
-    QSvgRenderer renderer(bytes);
-    if (!renderer.isValid()) {
-        // Older metafile writers leave text in the Windows code page; read it as Latin-1.
-        bytes = QString::fromLatin1(bytes).toUtf8();
-        renderer.load(bytes);
-    }
-    if (!renderer.isValid()) {
-        problem = "the metafile's drawing could not be read back";
-        return {};
-    }
+// Parses the drawing; the bytes that parsed are kept in `bytes`.
+bool loadSvg(QSvgRenderer& renderer, QByteArray& bytes) {
+    if (renderer.load(bytes)) return true;
+    // Older metafile writers leave text in the Windows code page; read it as Latin-1.
+    bytes = QString::fromLatin1(bytes).toUtf8();
+    return renderer.load(bytes);
+}
+
+QImage rasterize(QSvgRenderer& renderer, QSize pixels, std::string& problem) {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         problem = "no memory for the metafile's drawing";
@@ -235,212 +225,114 @@ QImage renderSvg(const std::string& svg, QSize pixels, std::string& problem) {
     return image;
 }
 
-void putU16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-    d[at] = std::uint8_t(v);
-    d[at + 1] = std::uint8_t(v >> 8);
+// The part of the drawing the crops leave, in the drawing's own units.
+QRectF croppedViewBox(const rtf::Picture& p, QRectF box, QSizeF natural) {
+    if (natural.width() <= 0 || natural.height() <= 0) return box;
+    const double fx = box.width() / natural.width(), fy = box.height() / natural.height();
+    QRectF cropped = box.adjusted(p.cropLeftTwips * fx, p.cropTopTwips * fy,
+                                  -p.cropRightTwips * fx, -p.cropBottomTwips * fy);
+    return cropped.width() > 0 && cropped.height() > 0 ? cropped : box;
 }
 
-void putU32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-    putU16(d, at, v & 0xFFFF);
-    putU16(d, at + 2, v >> 16);
-}
-
-// A WMF as the metafile library wants it: an Aldus placeable header giving the picture's frame
-// (RTF stores the bare metafile and leaves the frame to SetWindowExt), then only the records
-// that are whole, ended by an end record even when the data was cut short.
-struct PreparedWmf {
-    std::vector<std::uint8_t> bytes;
-    double frameWidth = 0, frameHeight = 0;  // in the library's units, points
-};
-
-bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::string& problem) {
-    constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-    std::size_t base = 0;
-    int frameW = 0, frameH = 0, inch = 1440;
-    if (readU32(data, 0) == kPlaceableKey) {
-        base = 22;
-        frameW = std::abs(std::int16_t(readU16(data, 10)) - std::int16_t(readU16(data, 6)));
-        frameH = std::abs(std::int16_t(readU16(data, 12)) - std::int16_t(readU16(data, 8)));
-        inch = readU16(data, 14) > 0 ? readU16(data, 14) : 1440;
-    }
-    const std::uint16_t fileType = readU16(data, base), headerWords = readU16(data, base + 2);
-    if (data.size() < base + 18 || (fileType != 1 && fileType != 2) || headerWords != 9) {
-        problem = "the Windows metafile has no valid header";
-        return false;
-    }
-    std::size_t pos = base + 18, maxRecord = 3;
-    bool ended = false;
+// Word wraps bitmaps in a WMF that does nothing but set up its window and blit one DIB. Those
+// are decoded as the bitmap itself: sharper than a redrawing, and the metafile library places
+// such bitmaps wrongly.
+QImage wrappedBitmap(const std::vector<std::uint8_t>& data) {
+    if (readU32(data, 0) == 0x9AC6CDD7 || readU16(data, 2) != 9) return {};
+    int orgX = 0, orgY = 0, extX = 0, extY = 0, blits = 0;
+    QRect dest, source;
+    std::vector<std::uint8_t> dib;
+    std::size_t pos = 18;
     while (pos + 6 <= data.size()) {
         const std::uint32_t words = readU32(data, pos);
         const std::uint16_t function = readU16(data, pos + 4);
-        if (words < 3 || words > (data.size() - pos) / 2) break;
-        if (base == 0 && function == 0x020C && words >= 5 && frameW == 0) {  // SetWindowExt
-            frameH = std::abs(std::int16_t(readU16(data, pos + 6)));
-            frameW = std::abs(std::int16_t(readU16(data, pos + 8)));
+        if (words < 3 || words > (data.size() - pos) / 2) return {};
+        const std::size_t end = pos + std::size_t(words) * 2;
+        const auto param = [&](int i) { return int(std::int16_t(readU16(data, pos + 6 + 2 * std::size_t(i)))); };
+        std::size_t dibAt = 0;
+        switch (function) {
+            case 0x0000: pos = data.size(); continue;  // end of file
+            case 0x020B: orgY = param(0), orgX = param(1); break;
+            case 0x020C: extY = param(0), extX = param(1); break;
+            case 0x0103: case 0x001E: case 0x0107: case 0x0127: case 0x0102: case 0x0201:
+            case 0x0104: case 0x020D: case 0x020E: break;  // modes, save and restore
+            case 0x0B41:  // DIBSTRETCHBLT
+                source = QRect(param(5), param(4), param(3), param(2));
+                dest = QRect(param(9), param(8), param(7), param(6));
+                dibAt = pos + 6 + 20;
+                break;
+            case 0x0F43:  // STRETCHDIB
+                source = QRect(param(6), param(5), param(4), param(3));
+                dest = QRect(param(10), param(9), param(8), param(7));
+                dibAt = pos + 6 + 22;
+                break;
+            default: return {};  // real drawing: leave it to the metafile library
         }
-        maxRecord = std::max<std::size_t>(maxRecord, words);
-        pos += std::size_t(words) * 2;
-        if (function == 0) {
-            ended = true;
-            break;
+        if (dibAt != 0) {
+            if (++blits > 1 || dibAt >= end || readU32(data, dibAt) != 40) return {};
+            dib.assign(data.begin() + std::ptrdiff_t(dibAt), data.begin() + std::ptrdiff_t(end));
         }
+        pos = end;
     }
-    if (pos == base + 18) {
-        problem = "the Windows metafile holds no drawing";
-        return false;
-    }
-    std::vector<std::uint8_t>& b = out.bytes;
-    if (frameW > 0 && frameH > 0) {
-        b.assign(22, 0);
-        putU32(b, 0, kPlaceableKey);
-        putU16(b, 10, std::uint32_t(frameW));
-        putU16(b, 12, std::uint32_t(frameH));
-        putU16(b, 14, std::uint32_t(inch));
-        std::uint16_t checksum = 0;
-        for (int i = 0; i < 10; ++i) checksum ^= readU16(b, std::size_t(i) * 2);
-        putU16(b, 20, checksum);
-        out.frameWidth = frameW * 72.0 / inch;
-        out.frameHeight = frameH * 72.0 / inch;
-    }
-    const std::size_t headerAt = b.size();
-    b.insert(b.end(), data.begin() + std::ptrdiff_t(base), data.begin() + std::ptrdiff_t(pos));
-    if (!ended) b.insert(b.end(), {3, 0, 0, 0, 0, 0});
-    putU32(b, headerAt + 6, std::uint32_t((b.size() - headerAt) / 2));  // file size in words
-    putU32(b, headerAt + 12, std::uint32_t(maxRecord));
-    return true;
+    std::string ignored;
+    if (blits != 1 || extX == 0 || extY == 0 || dest.width() == 0 || dest.height() == 0) return {};
+    QImage image = decodeDib(dib, ignored);
+    if (image.isNull()) return image;
+    // The source rectangle counts rows from the bottom of the DIB.
+    const QRect wanted(source.x(), image.height() - source.y() - source.height(),
+                       source.width(), source.height());
+    if (wanted.isValid() && wanted != image.rect() && image.rect().contains(wanted))
+        image = image.copy(wanted);
+    const QRectF window(orgX, orgY, extX, extY);
+    const QRectF box = QRectF(dest).normalized();
+    if (std::abs(box.left() - window.left()) <= 1 && std::abs(box.top() - window.top()) <= 1 &&
+        std::abs(box.width() - std::abs(window.width())) <= 1 &&
+        std::abs(box.height() - std::abs(window.height())) <= 1)
+        return image;
+    // A bitmap that fills only part of the window: place it in a transparent canvas.
+    const double fx = image.width() / box.width(), fy = image.height() / box.height();
+    const QSize canvasSize(int(std::lround(std::abs(extX) * fx)), int(std::lround(std::abs(extY) * fy)));
+    if (canvasSize.isEmpty() || double(canvasSize.width()) * canvasSize.height() > kMaxMetafilePixels)
+        return {};
+    QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.drawImage(QRectF((box.left() - orgX) * fx, (box.top() - orgY) * fy,
+                             box.width() * fx, box.height() * fy),
+                      image);
+    painter.end();
+    return canvas;
 }
 
-// The library's SVG writer gives each bitmap both its box (x, y, width, height) and a matrix that
-// scales and moves it again; the box alone is the right placement.
-void dropDoubledImageTransforms(std::string& svg) {
-    static const std::string kMatrix = "\ttransform=\"matrix(";
-    std::size_t at = 0;
-    while ((at = svg.find("<image ", at)) != std::string::npos) {
-        const std::size_t href = svg.find("xlink:href", at);
-        const std::size_t matrix = svg.find(kMatrix, at);
-        if (matrix != std::string::npos && matrix < href) {
-            const std::size_t end = svg.find('"', matrix + kMatrix.size());
-            if (end == std::string::npos) break;
-            svg.erase(matrix, end + 1 - matrix);
-        }
-        at += 7;
-    }
-}
-
-std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int height,
-                     std::string& problem) {
-    PreparedWmf wmf;
-    if (!prepareWmf(data, wmf, problem)) return {};
-    static char liberation[] = "/usr/share/fonts/truetype/liberation";
-    static char liberation2[] = "/usr/share/fonts/truetype/liberation2";
-    static char dejavu[] = "/usr/share/fonts/truetype/dejavu";
-    char* fontDirs[] = {liberation, liberation2, dejavu, nullptr};
-    wmfAPI_Options options{};
-    options.fontdirs = fontDirs;
-    options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_FONTDIRS | WMF_OPT_IGNORE_NONFATAL |
-                                WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    wmfAPI* api = nullptr;
-    std::string svg;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api != nullptr) wmf_api_destroy(api);
-        problem = "the metafile library could not start";
-        return svg;
-    }
-    wmfD_Rect bbox{};
-    bool ok = wmf_mem_open(api, wmf.bytes.data(), long(wmf.bytes.size())) == wmf_E_None &&
-              wmf_scan(api, 0, &bbox) == wmf_E_None;
-    if (ok && wmf.frameWidth > 0) {
-        bbox.TL = {0, 0};
-        bbox.BR = {float(wmf.frameWidth), float(wmf.frameHeight)};
-    }
-    if (ok && bbox.BR.x > bbox.TL.x && bbox.BR.y > bbox.TL.y) {
-        wmf_svg_t* device = WMF_SVG_GetData(api);
-        device->out = wmf_stream_create(api, nullptr);
-        device->bbox = bbox;
-        device->width = unsigned(width);
-        device->height = unsigned(height);
-        device->flags |= WMF_SVG_INLINE_IMAGES;
-        ok = device->out != nullptr && wmf_play(api, 0, &bbox) == wmf_E_None;
-        char* text = nullptr;
-        unsigned long length = 0;
-        if (device->out != nullptr) wmf_stream_destroy(api, device->out, &text, &length);
-        if (ok && text != nullptr) svg.assign(text, length);
-    }
-    dropDoubledImageTransforms(svg);
-    wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
-    if (svg.empty()) problem = "the Windows metafile could not be played";
-    return svg;
-}
-
-// An EMF checked record by record; a truncated one is cut at its last whole record and closed.
-bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out,
-                std::string& problem) {
-    constexpr std::uint32_t kHeader = 1, kEnd = 14, kSignature = 0x464D4520;  // " EMF"
-    const std::uint32_t headerSize = readU32(data, 4);
-    if (readU32(data, 0) != kHeader || readU32(data, 40) != kSignature || headerSize < 88 ||
-        headerSize > data.size() || headerSize % 4 != 0) {
-        problem = "the enhanced metafile has no valid header";
-        return false;
-    }
-    std::size_t pos = 0;
-    bool ended = false;
-    while (pos + 8 <= data.size()) {
-        const std::uint32_t type = readU32(data, pos), size = readU32(data, pos + 4);
-        if (size < 8 || size % 4 != 0 || size > data.size() - pos) break;
-        pos += size;
-        if (type == kEnd) {
-            ended = true;
-            break;
+void decodeMetafile(const rtf::Picture& p, QSizeF naturalTwips, DecodedPicture& out) {
+    if (p.format == rtf::Picture::Format::Wmf) {
+        QImage bitmap = wrappedBitmap(p.data);
+        if (!bitmap.isNull()) {
+            out.image = applyCrops(p, bitmap, naturalTwips);
+            return;
         }
     }
-    out.assign(data.begin(), data.begin() + std::ptrdiff_t(pos));
-    if (!ended) {
-        const std::size_t at = out.size();
-        out.resize(at + 20, 0);
-        putU32(out, at, kEnd);
-        putU32(out, at + 4, 20);
-        putU32(out, at + 12, 16);
-        putU32(out, at + 16, 20);
+    // Draw the uncropped picture at the natural box's proportions; crops are cut afterwards.
+    const QSizeF display = out.displaySizeTwips;
+    const double sx = p.scaleXPercent > 0 ? p.scaleXPercent / 100.0 : 1.0;
+    const double sy = p.scaleYPercent > 0 ? p.scaleYPercent / 100.0 : 1.0;
+    const QSizeF full(clampTwips(naturalTwips.width() * sx), clampTwips(naturalTwips.height() * sy));
+    const QSize pixels = metafilePixels(full.isEmpty() ? display : full);
+    const std::string svg = p.format == rtf::Picture::Format::Wmf
+                                ? wmfToSvg(p.data, pixels.width(), pixels.height(), out.problem)
+                                : emfToSvg(p.data, pixels.width(), pixels.height(), out.problem);
+    if (svg.empty()) return;
+    installFontSubstitutions();  // the drawing names Windows and PostScript faces
+    QByteArray bytes(svg.data(), qsizetype(svg.size()));
+    QSvgRenderer renderer;
+    if (!loadSvg(renderer, bytes)) {
+        out.problem = "the metafile's drawing could not be read back";
+        return;
     }
-    putU32(out, 48, std::uint32_t(out.size()));  // nBytes
-    return true;
-}
-
-std::string emfToSvg(const std::vector<std::uint8_t>& data, int width, int height,
-                     std::string& problem) {
-    std::vector<std::uint8_t> emf;
-    if (!prepareEmf(data, emf, problem)) return {};
-    static char noNamespace[] = "";
-    generatorOptions options{};
-    options.nameSpace = noNamespace;
-    options.svgDelimiter = true;
-    options.emfplus = true;
-    options.imgWidth = width;
-    options.imgHeight = height;
-    char* text = nullptr;
-    std::size_t length = 0;
-    const int ok = emf2svg(reinterpret_cast<char*>(emf.data()), emf.size(), &text, &length, &options);
-    std::string svg;
-    if (ok != 0 && text != nullptr) svg.assign(text, length);
-    std::free(text);
-    if (svg.empty()) problem = "the enhanced metafile could not be converted";
-    return svg;
-}
-
-QImage decodeMetafile(const rtf::Picture& p, QSizeF displayTwips, QSizeF naturalTwips,
-                      std::string& problem) {
-    // Render the uncropped picture at the natural box's proportions; crops are cut afterwards.
-    const double sx = naturalTwips.width() > 0 ? displayTwips.width() / naturalTwips.width() : 1;
-    const double sy = naturalTwips.height() > 0 ? displayTwips.height() / naturalTwips.height() : 1;
-    const QSizeF full(naturalTwips.width() * std::max(sx, 0.01),
-                      naturalTwips.height() * std::max(sy, 0.01));
-    const QSize pixels = metafilePixels(full.isEmpty() ? displayTwips : full);
-    std::string svg = p.format == rtf::Picture::Format::Wmf
-                          ? wmfToSvg(p.data, pixels.width(), pixels.height(), problem)
-                          : emfToSvg(p.data, pixels.width(), pixels.height(), problem);
-    if (svg.empty()) return {};
-    return renderSvg(svg, pixels, problem);
+    out.image = applyCrops(p, rasterize(renderer, pixels, out.problem), naturalTwips);
+    if (out.image.isNull()) return;
+    out.svg = bytes;
+    out.svgViewBox = croppedViewBox(p, renderer.viewBoxF(), naturalTwips);
 }
 
 DecodedPicture decode(const rtf::Picture& p) {
@@ -467,9 +359,7 @@ DecodedPicture decode(const rtf::Picture& p) {
                 out.problem = "the metafile has no size";
                 return out;
             }
-            image = decodeMetafile(p, out.displaySizeTwips, natural, problem);
-            out.image = applyCrops(p, image, natural);
-            out.problem = problem;
+            decodeMetafile(p, natural, out);
             return out;
         }
         case F::MacPict: problem = "Macintosh PICT pictures are not supported"; break;
@@ -481,6 +371,24 @@ DecodedPicture decode(const rtf::Picture& p) {
 }
 
 }  // namespace
+
+void drawPicture(QPainter& painter, const QRectF& target, const DecodedPicture& picture) {
+    if (!picture.svg.isEmpty()) {
+        QSvgRenderer renderer(picture.svg);
+        if (renderer.isValid()) {
+            painter.save();
+            // Metafiles often draw a little beyond their frame, and that is shown; crops cut.
+            if (picture.svgViewBox.isValid() && picture.svgViewBox != renderer.viewBoxF()) {
+                renderer.setViewBox(picture.svgViewBox);
+                painter.setClipRect(target, Qt::IntersectClip);
+            }
+            renderer.render(&painter, target);
+            painter.restore();
+            return;
+        }
+    }
+    if (!picture.image.isNull()) painter.drawImage(target, picture.image);
+}
 
 DecodedPicture decodePicture(const rtf::Picture& picture) {
     try {

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 
 #include <cstdlib>
 #include <fstream>
@@ -142,7 +143,8 @@ TEST(PictureDecoder, RealPngAndJpegDecodeAtTheirGoalSize) {
 TEST(PictureDecoder, WindowsMetafilesFromTheCorpusAreDrawn) {
     struct Case { const char* file; int nth; };
     for (const Case c : {Case{"rtfjs_test_wmf.rtf", 2}, Case{"rtfjs_test_wmf.rtf", 35},
-                         Case{"rtfjs_simplepict.rtf", 2}, Case{"tika_testRTFRegularImages.rtf", 1},
+                         Case{"rtfjs_simplepict.rtf", 2}, Case{"rtfjs_simplepict.rtf", 0},
+                         Case{"tika_testRTFRegularImages.rtf", 1},
                          Case{"rtfparser-rs_file-with-image.rtf", 0}}) {
         SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));
         CORPUS_PICTURE(wmf, c.file, "\\wmetafile", c.nth);
@@ -152,8 +154,20 @@ TEST(PictureDecoder, WindowsMetafilesFromTheCorpusAreDrawn) {
         // Drawn at the box's proportions, at a print resolution.
         const double boxAspect = d.displaySizeTwips.width() / d.displaySizeTwips.height();
         EXPECT_NEAR(double(d.image.width()) / d.image.height(), boxAspect, boxAspect * 0.1);
-        EXPECT_GE(d.image.width(), d.displaySizeTwips.width() / 1440.0 * 96.0);
+        if (!d.svg.isEmpty()) {  // drawn, not a wrapped bitmap at its own resolution
+            EXPECT_GE(d.image.width(), d.displaySizeTwips.width() / 1440.0 * 96.0);
+        }
     }
+}
+
+// Word's metafile wrapping of a bitmap: one DIB blitted over the whole window.
+TEST(PictureDecoder, BitmapWrappedInAMetafileKeepsItsOwnPixels) {
+    CORPUS_PICTURE(wmf, "rtfjs_simplepict.rtf", "\\wmetafile", 0);
+    const DecodedPicture d = decodePicture(*wmf);
+    ASSERT_FALSE(d.image.isNull()) << d.problem;
+    EXPECT_EQ(d.image.size(), QSize(134, 62));
+    EXPECT_TRUE(d.svg.isEmpty());
+    EXPECT_DOUBLE_EQ(d.displaySizeTwips.width(), 2010.0);
 }
 
 TEST(PictureDecoder, MetafileBoxFollowsGoalScaleAndHundredthsOfMillimetres) {
@@ -179,6 +193,47 @@ TEST(PictureDecoder, EnhancedMetafileIsDrawn) {
     EXPECT_GT(inkShare(d.image), 0.001);
     EXPECT_DOUBLE_EQ(d.displaySizeTwips.width(), 9475.0);
     EXPECT_LE(double(d.image.width()) * d.image.height(), 4.0e6 * 1.01);  // capped resolution
+}
+
+TEST(PictureDecoder, CropsNarrowTheMetafileDrawing) {
+    CORPUS_PICTURE(wmf, "rtfjs_test_wmf.rtf", "\\wmetafile", 2);
+    rtf::Picture p = *wmf;
+    p.cropLeftTwips = p.cropRightTwips = 0;
+    const DecodedPicture whole = decodePicture(p);
+    p.cropLeftTwips = p.goalWidthTwips / 4;  // a quarter off the left
+    const DecodedPicture cropped = decodePicture(p);
+    ASSERT_FALSE(whole.svg.isEmpty());
+    ASSERT_FALSE(cropped.svg.isEmpty());
+    EXPECT_NEAR(cropped.svgViewBox.width(), whole.svgViewBox.width() * 0.75, 1.0);
+    EXPECT_NEAR(cropped.svgViewBox.left(), whole.svgViewBox.width() * 0.25, 1.0);
+    EXPECT_NEAR(cropped.image.width(), whole.image.width() * 0.75, 2.0);
+}
+
+TEST(PictureDecoder, DrawPictureDrawsMetafilesFromTheirVectors) {
+    CORPUS_PICTURE(emf, "tika_testRTFEmbeddedLink.rtf", "\\emfblip", 0);
+    DecodedPicture d = decodePicture(*emf);
+    ASSERT_FALSE(d.svg.isEmpty()) << d.problem;
+    d.image = QImage();  // only the vectors are left to draw from
+    QImage canvas(300, 400, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        drawPicture(painter, QRectF(0, 0, 300, 400), d);
+    }
+    EXPECT_GT(inkShare(canvas), 0.001);
+}
+
+TEST(PictureDecoder, DrawPictureFallsBackToTheImage) {
+    DecodedPicture d;
+    d.image = checkerboard(4, 4);
+    QImage canvas(8, 8, QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        drawPicture(painter, QRectF(0, 0, 8, 8), d);
+        drawPicture(painter, QRectF(0, 0, 8, 8), DecodedPicture{});  // nothing to draw: no-op
+    }
+    EXPECT_GT(inkShare(canvas), 0.9);
 }
 
 TEST(PictureDecoder, DeviceIndependentBitmapsWithAndWithoutPalette) {
@@ -279,7 +334,7 @@ TEST(PictureDecoder, UnreadablePicturesKeepTheirBoxAndNameTheProblem) {
 TEST(PictureDecoder, DamagedRealPicturesNeverCrash) {
     std::vector<rtf::Picture> pictures;
     for (auto [file, kind, nth] : {std::tuple{"rtfjs_test_wmf.rtf", "\\wmetafile", 2},
-                                   std::tuple{"rtfjs_simplepict.rtf", "\\wmetafile", 2},
+                                   std::tuple{"rtfjs_simplepict.rtf", "\\wmetafile", 0},
                                    std::tuple{"tika_testRTFEmbeddedLink.rtf", "\\emfblip", 0},
                                    std::tuple{"tika_testRTFRegularImages.rtf", "\\jpegblip", 1},
                                    std::tuple{"rtfjs_simplepngbin.rtf", "\\pngblip", 0}})

@@ -1,0 +1,215 @@
+#include "render/PictureMetafiles.h"
+
+#include <emf2svg.h>
+#include <libwmf/api.h>
+#include <libwmf/svg.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vellumor::render::detail {
+namespace {
+
+void putU16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
+    d[at] = std::uint8_t(v);
+    d[at + 1] = std::uint8_t(v >> 8);
+}
+
+void putU32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
+    putU16(d, at, v & 0xFFFF);
+    putU16(d, at + 2, v >> 16);
+}
+
+// A WMF as the metafile library wants it: an Aldus placeable header giving the picture's frame
+// (RTF stores the bare metafile and leaves the frame to SetWindowExt), then only the records
+// that are whole, ended by an end record even when the data was cut short.
+struct PreparedWmf {
+    std::vector<std::uint8_t> bytes;
+    double frameWidth = 0, frameHeight = 0;  // in the library's units, points
+};
+
+bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::string& problem) {
+    constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
+    std::size_t base = 0;
+    int frameW = 0, frameH = 0, inch = 1440;
+    if (readU32(data, 0) == kPlaceableKey) {
+        base = 22;
+        frameW = std::abs(std::int16_t(readU16(data, 10)) - std::int16_t(readU16(data, 6)));
+        frameH = std::abs(std::int16_t(readU16(data, 12)) - std::int16_t(readU16(data, 8)));
+        inch = readU16(data, 14) > 0 ? readU16(data, 14) : 1440;
+    }
+    const std::uint16_t fileType = readU16(data, base), headerWords = readU16(data, base + 2);
+    if (data.size() < base + 18 || (fileType != 1 && fileType != 2) || headerWords != 9) {
+        problem = "the Windows metafile has no valid header";
+        return false;
+    }
+    std::size_t pos = base + 18, maxRecord = 3;
+    bool ended = false;
+    while (pos + 6 <= data.size()) {
+        const std::uint32_t words = readU32(data, pos);
+        const std::uint16_t function = readU16(data, pos + 4);
+        if (words < 3 || words > (data.size() - pos) / 2) break;
+        if (base == 0 && function == 0x020C && words >= 5 && frameW == 0) {  // SetWindowExt
+            frameH = std::abs(std::int16_t(readU16(data, pos + 6)));
+            frameW = std::abs(std::int16_t(readU16(data, pos + 8)));
+        }
+        maxRecord = std::max<std::size_t>(maxRecord, words);
+        pos += std::size_t(words) * 2;
+        if (function == 0) {
+            ended = true;
+            break;
+        }
+    }
+    if (pos == base + 18) {
+        problem = "the Windows metafile holds no drawing";
+        return false;
+    }
+    std::vector<std::uint8_t>& b = out.bytes;
+    if (frameW > 0 && frameH > 0) {
+        b.assign(22, 0);
+        putU32(b, 0, kPlaceableKey);
+        putU16(b, 10, std::uint32_t(frameW));
+        putU16(b, 12, std::uint32_t(frameH));
+        putU16(b, 14, std::uint32_t(inch));
+        std::uint16_t checksum = 0;
+        for (int i = 0; i < 10; ++i) checksum ^= readU16(b, std::size_t(i) * 2);
+        putU16(b, 20, checksum);
+        out.frameWidth = frameW * 72.0 / inch;
+        out.frameHeight = frameH * 72.0 / inch;
+    }
+    const std::size_t headerAt = b.size();
+    b.insert(b.end(), data.begin() + std::ptrdiff_t(base), data.begin() + std::ptrdiff_t(pos));
+    if (!ended) b.insert(b.end(), {3, 0, 0, 0, 0, 0});
+    putU32(b, headerAt + 6, std::uint32_t((b.size() - headerAt) / 2));  // file size in words
+    putU32(b, headerAt + 12, std::uint32_t(maxRecord));
+    return true;
+}
+
+// The library's SVG writer gives each bitmap both its box (x, y, width, height) and a matrix that
+// scales and moves it again; the box alone is the right placement.
+void dropDoubledImageTransforms(std::string& svg) {
+    static const std::string kMatrix = "\ttransform=\"matrix(";
+    std::size_t at = 0;
+    while ((at = svg.find("<image ", at)) != std::string::npos) {
+        const std::size_t href = svg.find("xlink:href", at);
+        const std::size_t matrix = svg.find(kMatrix, at);
+        if (matrix != std::string::npos && matrix < href) {
+            const std::size_t end = svg.find('"', matrix + kMatrix.size());
+            if (end == std::string::npos) break;
+            svg.erase(matrix, end + 1 - matrix);
+        }
+        at += 7;
+    }
+}
+
+}  // namespace
+
+std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int height,
+                     std::string& problem) {
+    PreparedWmf wmf;
+    if (!prepareWmf(data, wmf, problem)) return {};
+    static char liberation[] = "/usr/share/fonts/truetype/liberation";
+    static char liberation2[] = "/usr/share/fonts/truetype/liberation2";
+    static char dejavu[] = "/usr/share/fonts/truetype/dejavu";
+    char* fontDirs[] = {liberation, liberation2, dejavu, nullptr};
+    wmfAPI_Options options{};
+    options.fontdirs = fontDirs;
+    options.function = wmf_svg_function;
+    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_FONTDIRS | WMF_OPT_IGNORE_NONFATAL |
+                                WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
+    wmfAPI* api = nullptr;
+    std::string svg;
+    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
+        if (api != nullptr) wmf_api_destroy(api);
+        problem = "the metafile library could not start";
+        return svg;
+    }
+    wmfD_Rect bbox{};
+    bool ok = wmf_mem_open(api, wmf.bytes.data(), long(wmf.bytes.size())) == wmf_E_None &&
+              wmf_scan(api, 0, &bbox) == wmf_E_None;
+    if (ok && wmf.frameWidth > 0) {
+        bbox.TL = {0, 0};
+        bbox.BR = {float(wmf.frameWidth), float(wmf.frameHeight)};
+    }
+    if (ok && bbox.BR.x > bbox.TL.x && bbox.BR.y > bbox.TL.y) {
+        wmf_svg_t* device = WMF_SVG_GetData(api);
+        device->out = wmf_stream_create(api, nullptr);
+        device->bbox = bbox;
+        device->width = unsigned(width);
+        device->height = unsigned(height);
+        device->flags |= WMF_SVG_INLINE_IMAGES;
+        ok = device->out != nullptr && wmf_play(api, 0, &bbox) == wmf_E_None;
+        char* text = nullptr;
+        unsigned long length = 0;
+        if (device->out != nullptr) wmf_stream_destroy(api, device->out, &text, &length);
+        if (ok && text != nullptr) svg.assign(text, length);
+    }
+    dropDoubledImageTransforms(svg);
+    wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
+    if (svg.empty()) problem = "the Windows metafile could not be played";
+    return svg;
+}
+
+namespace {
+
+// An EMF checked record by record; a truncated one is cut at its last whole record and closed.
+bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out,
+                std::string& problem) {
+    constexpr std::uint32_t kHeader = 1, kEnd = 14, kSignature = 0x464D4520;  // " EMF"
+    const std::uint32_t headerSize = readU32(data, 4);
+    if (readU32(data, 0) != kHeader || readU32(data, 40) != kSignature || headerSize < 88 ||
+        headerSize > data.size() || headerSize % 4 != 0) {
+        problem = "the enhanced metafile has no valid header";
+        return false;
+    }
+    std::size_t pos = 0;
+    bool ended = false;
+    while (pos + 8 <= data.size()) {
+        const std::uint32_t type = readU32(data, pos), size = readU32(data, pos + 4);
+        if (size < 8 || size % 4 != 0 || size > data.size() - pos) break;
+        pos += size;
+        if (type == kEnd) {
+            ended = true;
+            break;
+        }
+    }
+    out.assign(data.begin(), data.begin() + std::ptrdiff_t(pos));
+    if (!ended) {
+        const std::size_t at = out.size();
+        out.resize(at + 20, 0);
+        putU32(out, at, kEnd);
+        putU32(out, at + 4, 20);
+        putU32(out, at + 12, 16);
+        putU32(out, at + 16, 20);
+    }
+    putU32(out, 48, std::uint32_t(out.size()));  // nBytes
+    return true;
+}
+
+}  // namespace
+
+std::string emfToSvg(const std::vector<std::uint8_t>& data, int width, int height,
+                     std::string& problem) {
+    std::vector<std::uint8_t> emf;
+    if (!prepareEmf(data, emf, problem)) return {};
+    static char noNamespace[] = "";
+    generatorOptions options{};
+    options.nameSpace = noNamespace;
+    options.svgDelimiter = true;
+    options.emfplus = true;
+    options.imgWidth = width;
+    options.imgHeight = height;
+    char* text = nullptr;
+    std::size_t length = 0;
+    const int ok = emf2svg(reinterpret_cast<char*>(emf.data()), emf.size(), &text, &length, &options);
+    std::string svg;
+    if (ok != 0 && text != nullptr) svg.assign(text, length);
+    std::free(text);
+    if (svg.empty()) problem = "the enhanced metafile could not be converted";
+    return svg;
+}
+
+}  // namespace vellumor::render::detail
