@@ -279,17 +279,33 @@ void FlowBuilder::appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& 
     }
     rtf::CharFormat format = note.format;
     if (note.customMark.empty()) format.position = rtf::VerticalPosition::Superscript;
+    const int position = cursor.position();
     cursor.insertText(mark, toQtFormat(format, context_.fonts, context_.units));
     if (context_.notes && !note.content.empty())
-        context_.notes->push_back(CollectedNote{mark, note.endnote, &note});
+        context_.notes->push_back(CollectedNote{mark, note.endnote, &note, position});
 }
 
 void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes,
-                              int widthTwips) {
+                              int widthTwips, bool withRule) {
     FlowState& state = top_;
     finishFlow(state);
     state.widthTwips = widthTwips;
-    // A short rule sets the notes apart from the text, as at the foot of a page.
+    if (withRule) appendRule(cursor, state);
+    for (const CollectedNote& note : notes) {
+        bool first = true;
+        for (const rtf::Block& block : note.note->content) {
+            if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content))
+                appendParagraph(cursor, *paragraph, state, first ? &note : nullptr);
+            else
+                appendTable(cursor, std::get<rtf::Table>(block.content), state);
+            first = false;
+        }
+    }
+    finishFlow(state);
+}
+
+// A short rule sets notes at the end of the text apart from it.
+void FlowBuilder::appendRule(QTextCursor& cursor, FlowState& state) {
     QTextBlockFormat rule;
     rule.setTopMargin(context_.units.scaled(240));
     rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
@@ -302,17 +318,6 @@ void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNo
     } else {
         cursor.insertBlock(rule, ruleFormat);
     }
-    for (const CollectedNote& note : notes) {
-        bool first = true;
-        for (const rtf::Block& block : note.note->content) {
-            if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content))
-                appendParagraph(cursor, *paragraph, state, first ? &note : nullptr);
-            else
-                appendTable(cursor, std::get<rtf::Table>(block.content), state);
-            first = false;
-        }
-    }
-    finishFlow(state);
 }
 
 void FlowBuilder::appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture,

@@ -20,6 +20,7 @@ struct CollectedNote {
     QString mark;
     bool endnote = false;
     const rtf::NoteReference* note = nullptr;
+    int position = 0;  // of the mark in the flow it was met in
 };
 
 // What the page fields of a flow show; a flow without values prints the writer's results.
@@ -64,8 +65,10 @@ public:
     void appendBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks, int widthTwips);
     // Ends the main flow: the last paragraph keeps its space after.
     void finish();
-    // Appends the notes after a short rule, each starting with its mark, at the cursor's end.
-    void appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes, int widthTwips);
+    // Appends the notes, each starting with its mark, at the flow's end; after a short rule
+    // when they follow the text.
+    void appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes, int widthTwips,
+                     bool withRule = true);
 
     // Extra indent for every top-level block: a continuous section with other margins.
     void setExtraIndent(int leftTwips, int rightTwips);
@@ -89,6 +92,7 @@ private:
                        int availableTwips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);
+    void appendRule(QTextCursor& cursor, FlowState& state);
     QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
                                  const QFont& lineFont);
     QList<QTextOption::Tab> qtTabs(const std::vector<rtf::TabStop>& tabs,

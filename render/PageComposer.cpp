@@ -13,6 +13,7 @@
 
 #include "render/Decorations.h"
 #include "render/FlowBuilder.h"
+#include "render/FootnotePlacement.h"
 #include "render/PageBreaking.h"
 #include "render/PageGeometry.h"
 
@@ -21,6 +22,9 @@ extern Q_GUI_EXPORT int qt_defaultDpiY();
 namespace vellumor::render {
 
 namespace {
+
+// Space above a page's footnotes, with the short rule that separates them from the text.
+constexpr int kNoteSeparatorTwips = 240;
 
 // A laid-out flow: the document with what must be painted over it.
 struct Flow {
@@ -43,6 +47,8 @@ struct PageRun {
     int paperPages = 1;
     int firstNumber = 1;   // the page number printed on its first page
     bool blankBefore = false;  // an odd- or even-page break needed an empty page first
+    std::vector<Flow> footnotes;          // each laid out at the column's width
+    std::vector<FootnoteArea> noteAreas;  // per page of the flow
 };
 
 bool containsPageField(const std::vector<rtf::Block>& blocks) {
@@ -77,6 +83,10 @@ private:
                      std::optional<FieldValues> fields);
     int chromeHeight(const std::vector<rtf::Block>* const (&variants)[4], int widthTwips);
     PageRun buildRun(const std::vector<std::size_t>& sectionIndexes, bool last);
+    void layOut(PageRun& run, const std::vector<CollectedNote>& footnotes);
+    void drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage, QPointF columnTop);
+    void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft,
+                  qreal clipWidth);
     void numberPages();
     void printRun(QPainter& painter, const PageRun& run, bool& firstPage);
     void drawBody(QPainter& painter, const PageRun& run, int paperPage);
@@ -91,8 +101,8 @@ private:
     std::vector<std::string>& warnings_;
     std::vector<SectionChrome> chrome_;
     std::vector<PageRun> runs_;
-    std::vector<CollectedNote> notes_;
-    int footnotes_ = 0, endnotes_ = 0;
+    std::vector<CollectedNote> endnotes_;
+    int footnotes_ = 0, endnoteCount_ = 0;
     int totalPages_ = 0;
     std::map<std::pair<const void*, int>, Flow> chromeCache_;
 };
@@ -168,9 +178,10 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     const PageGeometry& g = run.geometry;
     run.body = newFlow(units_.px(g.columnWidth()), units_.px(g.textHeight()));
     BuildContext& context = *run.body.context;
-    context.notes = &notes_;
+    std::vector<CollectedNote> notes;
+    context.notes = &notes;
     context.footnoteCounter = &footnotes_;
-    context.endnoteCounter = &endnotes_;
+    context.endnoteCounter = &endnoteCount_;
     // A picture as tall as the page still leaves room for its line's descent.
     context.maxPictureHeightTwips = g.textHeight() * 95 / 100;
     FlowBuilder builder(*run.body.document, context);
@@ -186,20 +197,43 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
         builder.appendBlocks(cursor, document_.sections[index].blocks, g.columnWidth());
     }
     builder.setExtraIndent(0, 0);
-    if (last && !notes_.empty()) builder.appendNotes(cursor, notes_, g.columnWidth());
+    std::vector<CollectedNote> footnotes;
+    for (const CollectedNote& note : notes)
+        (note.endnote ? endnotes_ : footnotes).push_back(note);
+    if (last && !endnotes_.empty()) builder.appendNotes(cursor, endnotes_, g.columnWidth());
     builder.finish();
     edit.endEditBlock();
+    layOut(run, footnotes);
     QTextDocument& doc = *run.body.document;
-    dropLeadingPageBreak(doc);
-    applyKeepRules(doc, doc.pageSize().height());
-    run.layoutPages = std::max(1, doc.pageCount());
-    run.paperPages = (run.layoutPages + g.columns - 1) / g.columns;
     for (std::size_t i = 0; i < sectionIndexes.size(); ++i) {
         const QTextBlock block = doc.findBlock(startPositions[i]);
         const qreal y = i == 0 ? 0 : doc.documentLayout()->blockBoundingRect(block).top();
         run.sections.push_back(SectionStart{sectionIndexes[i], y});
     }
     return run;
+}
+
+void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes) {
+    QTextDocument& doc = *run.body.document;
+    dropLeadingPageBreak(doc);
+    applyKeepRules(doc, doc.pageSize().height());
+    const int width = run.geometry.columnWidth();
+    std::vector<int> marks;
+    std::vector<qreal> heights;
+    for (const CollectedNote& note : footnotes) {
+        Flow flow = newFlow(units_.px(width), -1);
+        FlowBuilder builder(*flow.document, *flow.context);
+        QTextCursor cursor(flow.document.get());
+        cursor.beginEditBlock();
+        builder.appendNotes(cursor, {note}, width, false);
+        cursor.endEditBlock();
+        marks.push_back(note.position);
+        heights.push_back(flow.height());
+        run.footnotes.push_back(std::move(flow));
+    }
+    run.noteAreas = placeFootnotes(doc, marks, heights, units_.px(kNoteSeparatorTwips));
+    run.layoutPages = std::max(1, doc.pageCount());
+    run.paperPages = (run.layoutPages + run.geometry.columns - 1) / run.geometry.columns;
 }
 
 void Composer::numberPages() {
@@ -265,6 +299,43 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         doc.documentLayout()->draw(&painter, context);
         paintDecorations(painter, doc, run.body.context->decorations, clip, units_);
         painter.restore();
+        drawFootnotes(painter, run, layoutPage, QPointF(x, units_.px(g.marginTop)));
+    }
+}
+
+void Composer::drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft,
+                        qreal clipWidth) {
+    const qreal height = flow.height();
+    painter.save();
+    painter.translate(at);
+    const QRectF clip(clipLeft, 0, clipWidth, height);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.clip = clip;
+    flow.document->documentLayout()->draw(&painter, context);
+    paintDecorations(painter, *flow.document, flow.context->decorations, clip, units_);
+    painter.restore();
+}
+
+void Composer::drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage,
+                             QPointF columnTop) {
+    if (layoutPage >= static_cast<int>(run.noteAreas.size())) return;
+    const FootnoteArea& area = run.noteAreas[static_cast<std::size_t>(layoutPage)];
+    if (area.notes.empty()) return;
+    const qreal pageHeight = run.body.document->pageSize().height();
+    qreal y = columnTop.y() + pageHeight - area.height;
+    const qreal separator = units_.px(kNoteSeparatorTwips);
+    painter.save();
+    painter.setPen(QPen(Qt::black, units_.px(10)));
+    painter.drawLine(QPointF(columnTop.x(), y + separator / 2),
+                     QPointF(columnTop.x() + units_.px(2880), y + separator / 2));
+    painter.restore();
+    y += separator;
+    const qreal width = units_.px(run.geometry.columnWidth());
+    for (std::size_t note : area.notes) {
+        const Flow& flow = run.footnotes[note];
+        drawFlow(painter, flow, QPointF(columnTop.x(), y), -width, 3 * width);
+        y += flow.height();
     }
 }
 
@@ -295,8 +366,6 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
                                     document_.facingPages, number);
     const auto* footer = pickChrome(chrome.footer, section.titlePage, first,
                                     document_.facingPages, number);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.palette.setColor(QPalette::Text, Qt::black);
     for (const auto* blocks : {header, footer}) {
         if (!blocks || blocks->empty()) continue;
         Flow& flow = cachedChrome(*blocks, width, number);
@@ -304,13 +373,8 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
         const qreal y = blocks == header
                             ? units_.px(g.headerDistance)
                             : units_.px(g.paperHeight - g.footerDistance) - height;
-        painter.save();
-        painter.translate(units_.px(own.marginLeft), y);
-        const QRectF clip(-units_.px(own.marginLeft), 0, units_.px(g.paperWidth), height);
-        context.clip = clip;
-        flow.document->documentLayout()->draw(&painter, context);
-        paintDecorations(painter, *flow.document, flow.context->decorations, clip, units_);
-        painter.restore();
+        drawFlow(painter, flow, QPointF(units_.px(own.marginLeft), y),
+                 -units_.px(own.marginLeft), units_.px(g.paperWidth));
     }
 }
 

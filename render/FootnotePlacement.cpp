@@ -1,0 +1,157 @@
+#include "render/FootnotePlacement.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vellumor::render {
+
+namespace {
+
+constexpr qint64 kTimeBudgetMs = 2000;
+constexpr int kAttemptsPerPage = 4;
+// Notes never take more than this share of a page: long notes run into the margin instead of
+// pushing all text off the page.
+constexpr qreal kLargestShare = 0.6;
+
+class Placer {
+public:
+    Placer(QTextDocument& document, std::vector<int> marks, const std::vector<qreal>& heights,
+           qreal separator)
+        : document_(document),
+          layout_(document.documentLayout()),
+          pageHeight_(document.pageSize().height()),
+          marks_(std::move(marks)),
+          heights_(heights),
+          separator_(separator) {}
+
+    std::vector<FootnoteArea> run();
+
+private:
+    int pageOf(qreal y) const { return static_cast<int>(std::floor((y + 0.5) / pageHeight_)); }
+    int pageOfMark(std::size_t note) const;
+    FootnoteArea areaOf(int page) const;
+    bool makeRoom(int page, qreal limit);
+    bool breakBefore(const QTextBlock& block);
+    void split(const QTextBlock& block, const QTextLine& line);
+
+    QTextDocument& document_;
+    QAbstractTextDocumentLayout* layout_;
+    qreal pageHeight_;
+    std::vector<int> marks_;
+    const std::vector<qreal>& heights_;
+    qreal separator_;
+};
+
+int Placer::pageOfMark(std::size_t note) const {
+    const int position = marks_[note];
+    const QTextBlock block = document_.findBlock(position);
+    if (!block.isValid()) return -1;
+    const QRectF rect = layout_->blockBoundingRect(block);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    return pageOf(rect.top() + (line.isValid() ? line.y() : 0));
+}
+
+FootnoteArea Placer::areaOf(int page) const {
+    FootnoteArea area;
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        if (pageOfMark(i) == page) {
+            area.notes.push_back(i);
+            area.height += heights_[i];
+        }
+    if (!area.notes.empty())
+        area.height = std::min(area.height + separator_, pageHeight_ * kLargestShare);
+    return area;
+}
+
+bool Placer::breakBefore(const QTextBlock& block) {
+    QTextBlockFormat format = block.blockFormat();
+    if (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) return false;
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor(block).setBlockFormat(format);
+    return true;
+}
+
+// The lines from `line` on become a paragraph of their own that starts the next page.
+void Placer::split(const QTextBlock& block, const QTextLine& line) {
+    const int at = block.position() + line.textStart();
+    QTextBlockFormat head = block.blockFormat();
+    QTextBlockFormat rest = head;
+    head.setBottomMargin(0);
+    rest.setTopMargin(0);
+    rest.setTextIndent(0);
+    rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor cursor(&document_);
+    cursor.setPosition(at);
+    cursor.insertBlock(rest);
+    QTextCursor(document_.findBlock(at - 1)).setBlockFormat(head);
+    for (int& mark : marks_)
+        if (mark >= at) ++mark;
+}
+
+// Moves whatever of the page reaches below `limit` to the next page; false when nothing can
+// move (the page starts with it).
+bool Placer::makeRoom(int page, qreal limit) {
+    const qreal pageTop = page * pageHeight_;
+    for (auto it = document_.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (it.currentFrame()) continue;  // tables keep their rows; notes may overlap them
+        const QTextBlock block = it.currentBlock();
+        const QRectF rect = layout_->blockBoundingRect(block);
+        if (rect.bottom() < pageTop) continue;
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = rect.top() + line.y();
+            if (pageOf(top) != page) {
+                if (top > pageTop) return false;
+                continue;
+            }
+            if (top + line.height() <= limit) continue;
+            if (top <= pageTop + 1) return false;
+            if (i == 0) return breakBefore(block);
+            split(block, line);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<FootnoteArea> Placer::run() {
+    QElapsedTimer timer;
+    timer.start();
+    int lastMarkPage = 0;
+    for (std::size_t i = 0; i < marks_.size(); ++i) lastMarkPage = std::max(lastMarkPage, pageOfMark(i));
+    for (int page = 0; page <= lastMarkPage + 1 && timer.elapsed() < kTimeBudgetMs; ++page) {
+        for (int attempt = 0; attempt < kAttemptsPerPage; ++attempt) {
+            const FootnoteArea area = areaOf(page);
+            if (area.notes.empty()) break;
+            if (!makeRoom(page, (page + 1) * pageHeight_ - area.height)) break;
+        }
+        lastMarkPage = 0;
+        for (std::size_t i = 0; i < marks_.size(); ++i)
+            lastMarkPage = std::max(lastMarkPage, pageOfMark(i));
+    }
+    std::vector<FootnoteArea> areas(static_cast<std::size_t>(std::max(1, document_.pageCount())));
+    for (int page = 0; page < static_cast<int>(areas.size()); ++page)
+        areas[static_cast<std::size_t>(page)] = areaOf(page);
+    return areas;
+}
+
+}  // namespace
+
+std::vector<FootnoteArea> placeFootnotes(QTextDocument& document,
+                                         const std::vector<int>& markPositions,
+                                         const std::vector<qreal>& noteHeights, qreal separator) {
+    if (markPositions.empty() || document.pageSize().height() <= 0) {
+        return std::vector<FootnoteArea>(static_cast<std::size_t>(std::max(1, document.pageCount())));
+    }
+    return Placer(document, markPositions, noteHeights, separator).run();
+}
+
+}  // namespace vellumor::render
