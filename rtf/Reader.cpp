@@ -246,6 +246,13 @@ public:
 private:
     // --- warnings
     void warn(std::size_t offset, std::string message);
+    // Clamps a control word's parameter to what the model can hold, with a warning.
+    int clampW(int value, int low, int high) {
+        if (value >= low && value <= high) return value;
+        warn(tokenOffset_, "parameter " + std::to_string(value) + " out of range; clamped");
+        return clampInt(value, low, high);
+    }
+    int clampTwipsW(int value) { return clampW(value, -kMaxTwips, kMaxTwips); }
 
     // --- state and groups
     State& st() { return stack_.back(); }
@@ -894,11 +901,11 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
     if (s.dest == Dest::ListLevel) {
         switch (info.op) {
             case Op::LevelNfc: levelEntry_.nfc = p; return;
-            case Op::LevelStartAt: levelEntry_.startAt = clampInt(p, -100000, 100000); return;
+            case Op::LevelStartAt: levelEntry_.startAt = clampW(p, -100000, 100000); return;
             case Op::LevelFollow: levelEntry_.follow = p; return;
             case Op::LevelLegal: levelEntry_.legal = on; return;
             case Op::Font: levelEntry_.font = p; return;
-            case Op::FontSize: levelEntry_.fontSize = clampInt(p, 2, 3276); return;
+            case Op::FontSize: levelEntry_.fontSize = clampW(p, 2, 3276); return;
             case Op::Bold: levelEntry_.bold = on; return;
             case Op::Italic: levelEntry_.italic = on; return;
             default: return;
@@ -916,16 +923,16 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             case Op::LevelStartAt:
                 // Inside {\lfolevel}: that level; directly in the override: the first level.
                 if (overrideLevel_ <= kMaxListLevel)
-                    overrideEntry_.startAt[static_cast<std::size_t>(std::max(overrideLevel_, 0))] = clampInt(p, -100000, 100000);
+                    overrideEntry_.startAt[static_cast<std::size_t>(std::max(overrideLevel_, 0))] = clampW(p, -100000, 100000);
                 return;
             default: return;
         }
     }
     if (s.dest == Dest::ColorTable) {
         switch (info.op) {
-            case Op::Red: red_ = clampInt(p, 0, 255); colorSet_ = true; return;
-            case Op::Green: green_ = clampInt(p, 0, 255); colorSet_ = true; return;
-            case Op::Blue: blue_ = clampInt(p, 0, 255); colorSet_ = true; return;
+            case Op::Red: red_ = clampW(p, 0, 255); colorSet_ = true; return;
+            case Op::Green: green_ = clampW(p, 0, 255); colorSet_ = true; return;
+            case Op::Blue: blue_ = clampW(p, 0, 255); colorSet_ = true; return;
             default: return;
         }
     }
@@ -959,16 +966,16 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             case Op::DiBitmap: picture_.format = Picture::Format::Dib; return;
             case Op::WBitmap: picture_.format = Picture::Format::Bitmap; return;
             case Op::MacPict: picture_.format = Picture::Format::MacPict; return;
-            case Op::PicW: picture_.widthUnits = clampInt(p, 0, kMaxTwips); return;
-            case Op::PicH: picture_.heightUnits = clampInt(p, 0, kMaxTwips); return;
-            case Op::PicWGoal: picture_.goalWidthTwips = clampInt(p, 0, kMaxTwips); return;
-            case Op::PicHGoal: picture_.goalHeightTwips = clampInt(p, 0, kMaxTwips); return;
-            case Op::PicScaleX: picture_.scaleXPercent = clampInt(p, 1, 10000); return;
-            case Op::PicScaleY: picture_.scaleYPercent = clampInt(p, 1, 10000); return;
-            case Op::PicCropL: picture_.cropLeftTwips = clampTwips(p); return;
-            case Op::PicCropR: picture_.cropRightTwips = clampTwips(p); return;
-            case Op::PicCropT: picture_.cropTopTwips = clampTwips(p); return;
-            case Op::PicCropB: picture_.cropBottomTwips = clampTwips(p); return;
+            case Op::PicW: picture_.widthUnits = clampW(p, 0, kMaxTwips); return;
+            case Op::PicH: picture_.heightUnits = clampW(p, 0, kMaxTwips); return;
+            case Op::PicWGoal: picture_.goalWidthTwips = clampW(p, 0, kMaxTwips); return;
+            case Op::PicHGoal: picture_.goalHeightTwips = clampW(p, 0, kMaxTwips); return;
+            case Op::PicScaleX: picture_.scaleXPercent = clampW(p, 1, 10000); return;
+            case Op::PicScaleY: picture_.scaleYPercent = clampW(p, 1, 10000); return;
+            case Op::PicCropL: picture_.cropLeftTwips = clampTwipsW(p); return;
+            case Op::PicCropR: picture_.cropRightTwips = clampTwipsW(p); return;
+            case Op::PicCropT: picture_.cropTopTwips = clampTwipsW(p); return;
+            case Op::PicCropB: picture_.cropBottomTwips = clampTwipsW(p); return;
             default: return;
         }
     }
@@ -977,14 +984,14 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         switch (info.op) {
             case Op::PnLvlBody: s.pn.level = 0; s.pn.bullet = false; return;
             case Op::PnLvlBlt: s.pn.bullet = true; return;
-            case Op::PnLvl: s.pn.level = clampInt(p, 1, 9); return;
+            case Op::PnLvl: s.pn.level = clampW(p, 1, 9); return;
             case Op::PnLvlCont: s.pn.level = 10; return;
             case Op::PnDec: s.pn.nfc = 0; return;
             case Op::PnUcRm: s.pn.nfc = 1; return;
             case Op::PnLcRm: s.pn.nfc = 2; return;
             case Op::PnUcLtr: s.pn.nfc = 3; return;
             case Op::PnLcLtr: s.pn.nfc = 4; return;
-            case Op::PnStart: s.pn.start = clampInt(p, -100000, 100000); return;
+            case Op::PnStart: s.pn.start = clampW(p, -100000, 100000); return;
             case Op::PnF: s.pn.font = p; return;
             default: return;
         }
@@ -1043,17 +1050,17 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             s.codePage = p;
             return;
         case Op::Deff: defaultFont_ = p; return;
-        case Op::DefTab: doc_.defaultTabTwips = clampInt(p, 1, kMaxTwips); return;
+        case Op::DefTab: doc_.defaultTabTwips = clampW(p, 1, kMaxTwips); return;
         case Op::FacingP: doc_.facingPages = true; return;
-        case Op::PaperW: docPage_.paperWidthTwips = section_.page.paperWidthTwips = clampInt(p, 144, kMaxTwips); return;
-        case Op::PaperH: docPage_.paperHeightTwips = section_.page.paperHeightTwips = clampInt(p, 144, kMaxTwips); return;
-        case Op::MargL: docPage_.marginLeftTwips = section_.page.marginLeftTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::MargR: docPage_.marginRightTwips = section_.page.marginRightTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::MargT: docPage_.marginTopTwips = section_.page.marginTopTwips = clampTwips(p); return;
-        case Op::MargB: docPage_.marginBottomTwips = section_.page.marginBottomTwips = clampTwips(p); return;
-        case Op::Gutter: docPage_.gutterTwips = section_.page.gutterTwips = clampInt(p, 0, kMaxTwips); return;
+        case Op::PaperW: docPage_.paperWidthTwips = section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips); return;
+        case Op::PaperH: docPage_.paperHeightTwips = section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips); return;
+        case Op::MargL: docPage_.marginLeftTwips = section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::MargR: docPage_.marginRightTwips = section_.page.marginRightTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::MargT: docPage_.marginTopTwips = section_.page.marginTopTwips = clampTwipsW(p); return;
+        case Op::MargB: docPage_.marginBottomTwips = section_.page.marginBottomTwips = clampTwipsW(p); return;
+        case Op::Gutter: docPage_.gutterTwips = section_.page.gutterTwips = clampW(p, 0, kMaxTwips); return;
         case Op::Landscape: docPage_.landscape = section_.page.landscape = true; return;
-        case Op::Uc: s.uc = clampInt(p, 0, 16); return;
+        case Op::Uc: s.uc = clampW(p, 0, 16); return;
         // ----- section
         case Op::Sectd: {
             const PageSetup keep = docPage_;
@@ -1069,22 +1076,22 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         case Op::SbkPage: section_.breakBefore = Section::Break::Page; return;
         case Op::SbkEven: section_.breakBefore = Section::Break::EvenPage; return;
         case Op::SbkOdd: section_.breakBefore = Section::Break::OddPage; return;
-        case Op::PgWsxn: section_.page.paperWidthTwips = clampInt(p, 144, kMaxTwips); return;
-        case Op::PgHsxn: section_.page.paperHeightTwips = clampInt(p, 144, kMaxTwips); return;
-        case Op::MargLsxn: section_.page.marginLeftTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::MargRsxn: section_.page.marginRightTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::MargTsxn: section_.page.marginTopTwips = clampTwips(p); return;
-        case Op::MargBsxn: section_.page.marginBottomTwips = clampTwips(p); return;
-        case Op::GutterSxn: section_.page.gutterTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::HeaderY: section_.page.headerDistanceTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::FooterY: section_.page.footerDistanceTwips = clampInt(p, 0, kMaxTwips); return;
+        case Op::PgWsxn: section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips); return;
+        case Op::PgHsxn: section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips); return;
+        case Op::MargLsxn: section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::MargRsxn: section_.page.marginRightTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::MargTsxn: section_.page.marginTopTwips = clampTwipsW(p); return;
+        case Op::MargBsxn: section_.page.marginBottomTwips = clampTwipsW(p); return;
+        case Op::GutterSxn: section_.page.gutterTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::HeaderY: section_.page.headerDistanceTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::FooterY: section_.page.footerDistanceTwips = clampW(p, 0, kMaxTwips); return;
         case Op::LndscpSxn: section_.page.landscape = true; return;
         case Op::TitlePg: section_.titlePage = true; return;
-        case Op::PgnStarts: section_.pageNumberStart = clampInt(p, 0, 1000000); return;
+        case Op::PgnStarts: section_.pageNumberStart = clampW(p, 0, 1000000); return;
         case Op::PgnRestart: section_.restartPageNumbers = true; return;
         case Op::PgnCont: section_.restartPageNumbers = false; return;
-        case Op::Cols: section_.page.columns = clampInt(p, 1, 64); return;
-        case Op::ColsX: section_.page.columnSpacingTwips = clampInt(p, 0, kMaxTwips); return;
+        case Op::Cols: section_.page.columns = clampW(p, 1, 64); return;
+        case Op::ColsX: section_.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return;
         // ----- character
         case Op::Plain: plain(); return;
         case Op::Bold: s.chr.bold = on; return;
@@ -1107,18 +1114,18 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         case Op::UlDashDd: s.chr.underline = on ? Underline::DashDotDot : Underline::None; return;
         case Op::UlNone: s.chr.underline = Underline::None; return;
         case Op::Font: selectFont(p); return;
-        case Op::FontSize: s.chr.fontSizeHalfPoints = p <= 0 ? 24 : clampInt(p, 2, 3276); return;
+        case Op::FontSize: s.chr.fontSizeHalfPoints = p <= 0 ? 24 : clampW(p, 2, 3276); return;
         case Op::ColorFg: s.chr.color = color(p); return;
         case Op::Highlight: s.chr.highlight = p == 0 ? std::nullopt : color(p); return;
         case Op::CharBg: s.chr.highlight = p == 0 ? std::nullopt : color(p); return;
         case Op::Super: s.chr.position = on ? VerticalPosition::Superscript : VerticalPosition::Baseline; return;
         case Op::Sub: s.chr.position = on ? VerticalPosition::Subscript : VerticalPosition::Baseline; return;
         case Op::NoSuperSub: s.chr.position = VerticalPosition::Baseline; return;
-        case Op::Up: s.chr.baselineShiftHalfPoints = clampInt(p, 0, 3276); return;
-        case Op::Dn: s.chr.baselineShiftHalfPoints = -clampInt(p, 0, 3276); return;
-        case Op::ExpndTw: s.chr.spacingTwips = clampInt(p, -31680, 31680); return;
-        case Op::Expnd: s.chr.spacingTwips = clampInt(p, -6336, 6336) * 5; return;
-        case Op::CharScaleX: s.chr.scalePercent = clampInt(p, 1, 600); return;
+        case Op::Up: s.chr.baselineShiftHalfPoints = clampW(p, 0, 3276); return;
+        case Op::Dn: s.chr.baselineShiftHalfPoints = -clampW(p, 0, 3276); return;
+        case Op::ExpndTw: s.chr.spacingTwips = clampW(p, -31680, 31680); return;
+        case Op::Expnd: s.chr.spacingTwips = clampW(p, -6336, 6336) * 5; return;
+        case Op::CharScaleX: s.chr.scalePercent = clampW(p, 1, 600); return;
         case Op::CharStyle:
             if (!replaying_) applyStyle(p, true, 0);
             return;
@@ -1141,17 +1148,17 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         case Op::Qc: s.para.alignment = Alignment::Center; return;
         case Op::Qr: s.para.alignment = Alignment::Right; return;
         case Op::Qj: s.para.alignment = Alignment::Justify; return;
-        case Op::Li: s.para.leftIndentTwips = clampTwips(p); return;
-        case Op::Ri: s.para.rightIndentTwips = clampTwips(p); return;
-        case Op::Fi: s.para.firstLineIndentTwips = clampTwips(p); return;
-        case Op::Sb: s.para.spaceBeforeTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::Sa: s.para.spaceAfterTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::Sl: s.para.lineSpacing = p == 1000 ? 0 : clampInt(p, -kMaxTwips, kMaxTwips); return;
+        case Op::Li: s.para.leftIndentTwips = clampTwipsW(p); return;
+        case Op::Ri: s.para.rightIndentTwips = clampTwipsW(p); return;
+        case Op::Fi: s.para.firstLineIndentTwips = clampTwipsW(p); return;
+        case Op::Sb: s.para.spaceBeforeTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::Sa: s.para.spaceAfterTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::Sl: s.para.lineSpacing = p == 1000 ? 0 : clampW(p, -kMaxTwips, kMaxTwips); return;
         case Op::SlMult: s.para.lineSpacingMultiple = p != 0; return;
         case Op::Tx: case Op::Tb: {
             TabStop tab = s.pendingTab;
             if (info.op == Op::Tb) tab.kind = TabStop::Kind::Bar;
-            tab.positionTwips = clampInt(p, 0, kMaxTwips);
+            tab.positionTwips = clampW(p, 0, kMaxTwips);
             // A stop at a position already set (by the paragraph's style, say) replaces it.
             auto same = std::find_if(s.para.tabs.begin(), s.para.tabs.end(),
                                      [&](const TabStop& t) { return t.positionTwips == tab.positionTwips; });
@@ -1199,36 +1206,36 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
                                                        : S::None;
             return;
         }
-        case Op::BrdrW: if (BorderLine* line = borderTarget()) line->widthTwips = clampInt(p, 0, 1440); return;
-        case Op::BrSp: if (BorderLine* line = borderTarget()) line->spacingTwips = clampInt(p, 0, 1440); return;
+        case Op::BrdrW: if (BorderLine* line = borderTarget()) line->widthTwips = clampW(p, 0, 1440); return;
+        case Op::BrSp: if (BorderLine* line = borderTarget()) line->spacingTwips = clampW(p, 0, 1440); return;
         case Op::BrdrCf: if (BorderLine* line = borderTarget()) line->color = color(p); return;
         case Op::CbPat: s.cbPat = p; return;
         case Op::CfPat: s.cfPat = p; return;
-        case Op::Shading: s.shading = clampInt(p, 0, 10000); return;
+        case Op::Shading: s.shading = clampW(p, 0, 10000); return;
         case Op::ParaStyle:
-            s.para.styleIndex = clampInt(p, 0, 1000000);
+            s.para.styleIndex = clampW(p, 0, 1000000);
             if (!replaying_) applyStyle(p, false, 0);
             return;
-        case Op::OutlineLevel: s.para.outlineLevel = clampInt(p, -1, 9); return;
+        case Op::OutlineLevel: s.para.outlineLevel = clampW(p, -1, 9); return;
         case Op::InTbl: s.inTable = true; return;
-        case Op::Itap: s.itap = clampInt(p, 0, kMaxTableLevel); return;
+        case Op::Itap: s.itap = clampW(p, 0, kMaxTableLevel); return;
         case Op::Ls: s.ls = p; return;
-        case Op::Ilvl: s.ilvl = clampInt(p, 0, kMaxListLevel); return;
+        case Op::Ilvl: s.ilvl = clampW(p, 0, kMaxListLevel); return;
         case Op::ListOverrideStartAt: return;
         // ----- tables
         case Op::Trowd: s.row = RowDef{}; return;
-        case Op::TrLeft: s.row.props.leftTwips = clampTwips(p); return;
-        case Op::TrGaph: s.row.props.gapHalfTwips = clampInt(p, 0, kMaxTwips); return;
+        case Op::TrLeft: s.row.props.leftTwips = clampTwipsW(p); return;
+        case Op::TrGaph: s.row.props.gapHalfTwips = clampW(p, 0, kMaxTwips); return;
         case Op::TrQl: s.row.props.alignment = Alignment::Left; return;
         case Op::TrQc: s.row.props.alignment = Alignment::Center; return;
         case Op::TrQr: s.row.props.alignment = Alignment::Right; return;
-        case Op::TrRh: s.row.props.heightTwips = clampTwips(p); return;
+        case Op::TrRh: s.row.props.heightTwips = clampTwipsW(p); return;
         case Op::TrHdr: s.row.props.header = on; return;
         case Op::TrKeep: s.row.props.keepTogether = on; return;
-        case Op::TrPaddL: s.row.props.paddingLeftTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::TrPaddR: s.row.props.paddingRightTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::TrPaddT: s.row.props.paddingTopTwips = clampInt(p, 0, kMaxTwips); return;
-        case Op::TrPaddB: s.row.props.paddingBottomTwips = clampInt(p, 0, kMaxTwips); return;
+        case Op::TrPaddL: s.row.props.paddingLeftTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::TrPaddR: s.row.props.paddingRightTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::TrPaddT: s.row.props.paddingTopTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::TrPaddB: s.row.props.paddingBottomTwips = clampW(p, 0, kMaxTwips); return;
         case Op::CellX: {
             RowDef& row = s.row;
             if (row.cells.size() >= kMaxCellsPerRow) {
@@ -1236,7 +1243,7 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
                 return;
             }
             CellFormat cell = row.pending;
-            cell.rightBoundaryTwips = clampTwips(p);
+            cell.rightBoundaryTwips = clampTwipsW(p);
             if (row.pendingCbPat >= 0 || row.pendingShading > 0) {
                 std::optional<Color> back = row.pendingCbPat >= 0 ? color(row.pendingCbPat) : std::nullopt;
                 if (row.pendingShading > 0) {
@@ -1263,7 +1270,7 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         case Op::TrBrdr: s.border = BorderTarget::Discard; return;
         case Op::ClCbPat: s.row.pendingCbPat = p; return;
         case Op::ClCfPat: s.row.pendingCfPat = p; return;
-        case Op::ClShdng: s.row.pendingShading = clampInt(p, 0, 10000); return;
+        case Op::ClShdng: s.row.pendingShading = clampW(p, 0, 10000); return;
         case Op::ClVertAlT: s.row.pending.verticalAlign = CellFormat::VerticalAlign::Top; return;
         case Op::ClVertAlC: s.row.pending.verticalAlign = CellFormat::VerticalAlign::Center; return;
         case Op::ClVertAlB: s.row.pending.verticalAlign = CellFormat::VerticalAlign::Bottom; return;
@@ -1271,7 +1278,7 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         case Op::ClMrg: s.row.pending.mergeContinue = true; return;
         case Op::ClVmgf: s.row.pending.verticalMergeFirst = true; return;
         case Op::ClVmrg: s.row.pending.verticalMergeContinue = true; return;
-        case Op::ClWWidth: s.row.pending.preferredWidthTwips = clampInt(p, 0, kMaxTwips); return;
+        case Op::ClWWidth: s.row.pending.preferredWidthTwips = clampW(p, 0, kMaxTwips); return;
         case Op::ClFtsWidth:
             if (p != 3) s.row.pending.preferredWidthTwips = 0;
             return;
