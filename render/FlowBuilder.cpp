@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "render/PictureDecoder.h"
+#include "render/PictureObject.h"
 
 namespace vellumor::render {
 
@@ -335,19 +336,20 @@ void FlowBuilder::appendPicture(QTextCursor& cursor, const rtf::InlinePicture& p
     if (availableTwips > 0 && width > availableTwips) scale = availableTwips / width;
     if (context_.maxPictureHeightTwips > 0 && height * scale > context_.maxPictureHeightTwips)
         scale = context_.maxPictureHeightTwips / height;
-    QImage image = decoded.image;
-    if (image.isNull()) {
-        // A picture that cannot be drawn keeps its place on the page.
-        image = QImage(1, 1, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
+    if (!picturesRegistered_) {
+        // The handler belongs to the document and draws from this flow's pictures.
+        document_.documentLayout()->registerHandler(
+            kPictureObjectType, new PictureObject(context_.pictures, &document_));
+        picturesRegistered_ = true;
     }
-    const QString name = QStringLiteral("vellumor-picture:%1").arg(++context_.pictureCounter);
-    document_.addResource(QTextDocument::ImageResource, QUrl(name), image);
-    QTextImageFormat format;
-    format.setName(name);
-    format.setWidth(context_.units.scaled(width * scale));
-    format.setHeight(context_.units.scaled(height * scale));
-    cursor.insertImage(format);
+    QTextCharFormat format;
+    format.setObjectType(kPictureObjectType);
+    format.setProperty(kPictureIndexProperty, static_cast<int>(context_.pictures.size()));
+    format.setProperty(kPictureWidthProperty, context_.units.px(width * scale));
+    format.setProperty(kPictureHeightProperty, context_.units.px(height * scale));
+    // A picture that cannot be drawn keeps its place on the page, empty.
+    context_.pictures.push_back(std::make_shared<DecodedPicture>(std::move(decoded)));
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
 }
 
 }  // namespace vellumor::render

@@ -5,11 +5,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "render/CharFormats.h"
+#include "render/PictureDecoder.h"
 #include "render/Units.h"
 #include "rtf/Document.h"
 
@@ -53,7 +55,7 @@ struct BuildContext {
     std::optional<FieldValues> fields;
     int maxPictureHeightTwips = 0;  // the page's text height; 0 = no limit
     int defaultTabTwips = 720;
-    int pictureCounter = 0;
+    std::vector<std::shared_ptr<DecodedPicture>> pictures;  // drawn by the flow's inline objects
 };
 
 class FlowBuilder {
@@ -105,6 +107,7 @@ private:
     BuildContext& context_;
     FlowState top_;
     int extraLeftTwips_ = 0, extraRightTwips_ = 0;
+    bool picturesRegistered_ = false;
 };
 
 }  // namespace vellumor::render
