@@ -8,6 +8,8 @@ namespace vellumor::render {
 
 namespace {
 
+constexpr std::size_t kLinesPerPart = 100000;
+
 QString decodeText(std::string_view bytes) {
     using namespace std::string_view_literals;
     QByteArray data(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -48,6 +50,13 @@ rtf::Document plainTextDocument(std::string_view bytes) {
     if (text.endsWith(QChar('\n'))) text.chop(1);
     bool newPage = false;
     for (const QString& line : text.split(QChar('\n'))) {
+        // A very long file is printed in parts of its own pages: one part laid out as a whole
+        // would run out of the layout's coordinate range.
+        if (section.blocks.size() >= kLinesPerPart) {
+            document.sections.push_back(std::move(section));
+            section = rtf::Section();
+            section.page = document.sections.front().page;
+        }
         // A form feed ends the page: the text after it starts the next one.
         const QStringList pages = line.split(QChar('\f'));
         for (qsizetype i = 0; i < pages.size(); ++i) {

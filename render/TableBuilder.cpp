@@ -11,6 +11,8 @@ namespace vellumor::render {
 
 namespace {
 
+constexpr int kDeepestTable = 12;
+
 QTextFrameFormat::BorderStyle toQtStyle(rtf::BorderLine::Style style) {
     using Style = rtf::BorderLine::Style;
     switch (style) {
@@ -107,6 +109,12 @@ int paddingTwips(int explicitPadding, int gap) {
 
 void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, FlowState& state) {
     if (table.rows.empty()) return;
+    if (state.depth >= kDeepestTable) {
+        // Tables nested deeper than any writer makes print their cells' text one after another.
+        for (const rtf::TableRow& row : table.rows)
+            for (const rtf::TableCell& cell : row.cells) appendBlocksTo(cursor, cell.blocks, state);
+        return;
+    }
     finishFlow(state);
     const TableGrid grid = buildTableGrid(table, state.widthTwips);
     if (grid.columnCount() == 0 || grid.rowCount == 0) return;

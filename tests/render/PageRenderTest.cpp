@@ -1,6 +1,9 @@
 // Page setup, sections, headers and footers with page numbers, tables, links and notes.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "RenderSupport.h"
 
 namespace vellumor::testing {
@@ -190,6 +193,48 @@ TEST(PageRender, NotesPrintWithTheirMarks) {
     EXPECT_NE(text.find("Claim1 continues."), std::string::npos) << text;
     EXPECT_NE(text.find("1Source of the claim."), std::string::npos) << text;
     EXPECT_EQ(pdf.pages(), 1);
+}
+
+rtf::InlinePicture pngPicture(int goalWidthTwips, int goalHeightTwips) {
+    QImage image(100, 50, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    rtf::InlinePicture picture;
+    picture.picture.format = rtf::Picture::Format::Png;
+    picture.picture.data.assign(bytes.begin(), bytes.end());
+    picture.picture.widthUnits = 100;
+    picture.picture.heightUnits = 50;
+    picture.picture.goalWidthTwips = goalWidthTwips;
+    picture.picture.goalHeightTwips = goalHeightTwips;
+    return picture;
+}
+
+TEST(PageRender, PicturesAtTheirSizeAndNoWiderThanTheText) {
+    rtf::Paragraph small, wide;
+    small.content.push_back(pngPicture(2880, 1440));  // 2 by 1 inches
+    wide.content.push_back(pngPicture(28800, 14400));  // 20 inches: scaled to the 6-inch text
+    const RenderedPdf pdf(document({block(small), block(wide)}));
+    const std::string list = commandOutput("pdfimages -list '" + pdf.path() + "'");
+    // 100 pixels over 2 inches is 50 per inch; over the 6-inch text width about 17.
+    EXPECT_NE(list.find("   50    50 "), std::string::npos) << list;
+    EXPECT_NE(list.find("   17    17 "), std::string::npos) << list;
+    EXPECT_EQ(pdf.pages(), 1);
+}
+
+TEST(PageRender, DeeplyNestedTablesStillPrintTheirText) {
+    rtf::Table nested = table({{"core"}});
+    for (int level = 0; level < 40; ++level) {
+        rtf::Table outer = table({{"level" + std::to_string(level)}});
+        outer.rows[0].cells[0].blocks.push_back(block(std::move(nested)));
+        nested = std::move(outer);
+    }
+    const RenderedPdf pdf(document({block(nested)}));
+    const std::string text = pdf.text();
+    EXPECT_NE(text.find("core"), std::string::npos);
+    EXPECT_NE(text.find("level39"), std::string::npos);
 }
 
 }  // namespace
