@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,13 @@ double clampTwips(double v) { return std::clamp(v, 0.0, kMaxTwips); }
 // The picture's own size before scaling: the goal size when written, else \picw/\pich, else the
 // decoded image's pixels.
 QSizeF naturalSizeTwips(const rtf::Picture& p, const QImage& image) {
-    const double unit = isMetafile(p.format) ? kTwipsPerHundredthMm : kTwipsPerPixel;
+    // \picw/\pich are 0.01 mm for metafiles and pixels for bitmaps, except that Word writes
+    // 0.01 mm for PNG and JPEG too: sizes that are not the image's pixels are taken as those.
+    bool hundredthsMm = isMetafile(p.format);
+    if (!hundredthsMm && !image.isNull() && p.widthUnits > 0 && p.heightUnits > 0)
+        hundredthsMm = std::abs(p.widthUnits - image.width()) > 1 ||
+                       std::abs(p.heightUnits - image.height()) > 1;
+    const double unit = hundredthsMm ? kTwipsPerHundredthMm : kTwipsPerPixel;
     double w = p.goalWidthTwips > 0 ? p.goalWidthTwips : p.widthUnits * unit;
     double h = p.goalHeightTwips > 0 ? p.goalHeightTwips : p.heightUnits * unit;
     if ((w <= 0 || h <= 0) && !image.isNull()) {
@@ -88,7 +95,7 @@ QImage applyCrops(const rtf::Picture& p, const QImage& image, QSizeF natural) {
 
 QImage imageFromData(const std::vector<std::uint8_t>& data, const char* format = nullptr) {
     QImage image;
-    if (data.empty()) return image;
+    if (data.empty() || data.size() > std::size_t(std::numeric_limits<int>::max())) return image;
     image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size()), format);
     return image;
 }

@@ -138,6 +138,15 @@ TEST(PictureDecoder, RealPngAndJpegDecodeAtTheirGoalSize) {
     EXPECT_EQ(b.image.size(), QSize(100, 68));
     EXPECT_DOUBLE_EQ(b.displaySizeTwips.width(), 600.0);         // \picwgoal600 at 100 %
     EXPECT_NEAR(b.displaySizeTwips.height(), 408.0 * 0.99, 1e-9);  // \pichgoal408 at 99 %
+
+    // Without a goal size: Word's \picw for a JPEG is in 0.01 mm, not pixels.
+    rtf::Picture noGoal = *jpeg;
+    noGoal.goalWidthTwips = noGoal.goalHeightTwips = 0;
+    noGoal.scaleXPercent = noGoal.scaleYPercent = 100;
+    EXPECT_NEAR(decodePicture(noGoal).displaySizeTwips.width(), 600.0, 1.0);  // \picw1058
+    noGoal.widthUnits = 100;  // \picw equal to the image's pixels: 96 dpi pixels
+    noGoal.heightUnits = 68;
+    EXPECT_DOUBLE_EQ(decodePicture(noGoal).displaySizeTwips.width(), 1500.0);
 }
 
 TEST(PictureDecoder, WindowsMetafilesFromTheCorpusAreDrawn) {
