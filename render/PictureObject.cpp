@@ -1,6 +1,7 @@
 #include "render/PictureObject.h"
 
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace vellumor::render {
 
@@ -13,7 +14,23 @@ void PictureObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
                                const QTextFormat& format) {
     const int index = format.intProperty(kPictureIndexProperty);
     if (index < 0 || index >= static_cast<int>(pictures_.size())) return;
-    drawPicture(*painter, rect, *pictures_[static_cast<std::size_t>(index)]);
+    const DecodedPicture& picture = *pictures_[static_cast<std::size_t>(index)];
+    if (picture.svg.isEmpty()) {
+        drawPicture(*painter, rect, picture);
+        return;
+    }
+    auto layer = layers_.find(index);
+    if (layer == layers_.end()) layer = layers_.emplace(index, splitSvgText(picture.svg)).first;
+    if (layer->second.texts.empty()) {
+        drawPicture(*painter, rect, picture);
+        return;
+    }
+    DecodedPicture shapes = picture;
+    shapes.svg = layer->second.shapes;
+    drawPicture(*painter, rect, shapes);
+    const QRectF viewBox = picture.svgViewBox.isValid() ? picture.svgViewBox
+                                                         : QSvgRenderer(picture.svg).viewBoxF();
+    drawSvgTexts(*painter, rect, viewBox, layer->second.texts);
 }
 
 }  // namespace vellumor::render

@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QTextObjectInterface>
 
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "render/PictureDecoder.h"
+#include "render/SvgText.h"
 
 namespace vellumor::render {
 
@@ -32,6 +34,7 @@ public:
 
 private:
     const std::vector<std::shared_ptr<DecodedPicture>>& pictures_;
+    std::map<int, SvgTextLayer> layers_;  // metafiles split into shapes and text, once
 };
 
 }  // namespace vellumor::render

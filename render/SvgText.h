@@ -1,0 +1,38 @@
+#pragma once
+// The text of a metafile drawn as text. Qt's SVG renderer turns <text> into outlines, so a PDF
+// would show the words but nobody could search or copy them; the renderer therefore draws the
+// SVG without its text elements and the text itself with QPainter, where it stays text.
+#include <QByteArray>
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+#include <QTransform>
+
+#include <vector>
+
+namespace vellumor::render {
+
+struct SvgTextRun {
+    QTransform transform;  // from the text's own coordinates to the SVG's user space
+    QPointF position;
+    QString text;
+    QString family;
+    qreal size = 12;  // user-space units
+    bool bold = false, italic = false;
+    QColor color = Qt::black;
+    enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
+};
+
+struct SvgTextLayer {
+    QByteArray shapes;  // the SVG without its text elements
+    std::vector<SvgTextRun> texts;
+};
+
+SvgTextLayer splitSvgText(const QByteArray& svg);
+
+// Draws the runs into target, which shows viewBox of the SVG's user space.
+void drawSvgTexts(QPainter& painter, const QRectF& target, const QRectF& viewBox,
+                  const std::vector<SvgTextRun>& texts);
+
+}  // namespace vellumor::render
