@@ -363,7 +363,6 @@ private:
     std::string* infoField_ = nullptr;
     std::string infoIgnored_;
     std::string listTextBuffer_;
-    CharFormat listTextFormat_;
 
     std::vector<Story> stories_;
     Section section_;
@@ -589,9 +588,10 @@ void Reader::closeGroup(State popped, std::size_t offset) {
             if (textValue.back() == '\t') marker.followedByTab = true;
             textValue.pop_back();
         }
+        textValue.erase(0, std::min(textValue.size(), textValue.find_first_not_of(" \t")));
         marker.text = textValue;
-        marker.format = listTextFormat_;
-        if (!marker.followedByTab && !textValue.empty() && listTextBuffer_.size() > textValue.size())
+        marker.format = popped.chr;  // the format the label's text had
+        if (!marker.followedByTab && !textValue.empty() && listTextBuffer_.back() == ' ')
             marker.text += ' ';
         story().listText = std::move(marker);
     }
@@ -763,7 +763,6 @@ bool Reader::destination(const ControlWordInfo& info, std::size_t offset) {
             s.dest = Dest::ListText;
             s.closes |= kCloseListText;
             listTextBuffer_.clear();
-            listTextFormat_ = s.chr;
             return true;
         case Op::Pn:
             s.dest = Dest::Ignore;
@@ -1317,6 +1316,11 @@ void Reader::finishFontEntry() {
     const auto semi = name.find(';');
     if (semi != std::string::npos) name.resize(semi);
     fontEntry_.name = trim(name);
+    // "Symbol" and "Wingdings" use their own encoding even when the writer gave no \fcharset2.
+    if (fontEntry_.charset < 0 && fontEntry_.cpg == 0) {
+        const std::string named = upper(fontEntry_.name);
+        if (named == "SYMBOL" || named.rfind("WINGDINGS", 0) == 0 || named == "WEBDINGS") fontEntry_.charset = 2;
+    }
     resolveFont(fontEntry_);
     const std::string lower = upper(fontEntry_.name);
     fontEntry_.wingdings = fontEntry_.symbol && (lower.find("WINGDINGS") != std::string::npos ||
