@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -61,9 +62,21 @@ struct PnInfo {
     std::string before, after;
 };
 
+// The cell definitions are shared between the copies of the group state (copy on write), so
+// "{" stays cheap in a row with hundreds of \cellx.
 struct RowDef {
     TableRow props;  // cells empty
-    std::vector<CellFormat> cells;
+    std::shared_ptr<const std::vector<CellFormat>> cellsShared;
+    const std::vector<CellFormat>& cells() const {
+        static const std::vector<CellFormat> none;
+        return cellsShared ? *cellsShared : none;
+    }
+    void addCell(const CellFormat& cell) {
+        auto copy = cellsShared ? std::make_shared<std::vector<CellFormat>>(*cellsShared)
+                                : std::make_shared<std::vector<CellFormat>>();
+        copy->push_back(cell);
+        cellsShared = std::move(copy);
+    }
     CellFormat pending;
     int pendingCbPat = -1, pendingCfPat = -1, pendingShading = 0;
 };
@@ -1237,7 +1250,7 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
         case Op::TrPaddB: s.row.props.paddingBottomTwips = clampW(p, 0, kMaxTwips); return;
         case Op::CellX: {
             RowDef& row = s.row;
-            if (row.cells.size() >= kMaxCellsPerRow) {
+            if (row.cells().size() >= kMaxCellsPerRow) {
                 warn(offset, "too many \\cellx in one row; ignored");
                 return;
             }
@@ -1255,7 +1268,7 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
                 }
                 cell.shading = back;
             }
-            row.cells.push_back(cell);
+            row.addCell(cell);
             row.pending = CellFormat{};
             row.pendingCbPat = row.pendingCfPat = -1;
             row.pendingShading = 0;
@@ -1796,7 +1809,7 @@ void Reader::closeLevelsAbove(Story& s, int level, std::size_t offset) {
             warn(offset, "table row without \\row; closed");
             TableRow row = st().row.props;
             for (std::size_t i = 0; i < top.rowCells.size(); ++i) {
-                if (i < st().row.cells.size()) top.rowCells[i].format = st().row.cells[i];
+                if (i < st().row.cells().size()) top.rowCells[i].format = st().row.cells()[i];
                 else top.rowCells[i].format.rightBoundaryTwips = static_cast<int>((i + 1) * 1440);
             }
             row.cells = std::move(top.rowCells);
@@ -2047,17 +2060,18 @@ void Reader::endRow(int level, std::size_t offset) {
         warn(offset, "\\row without cells ignored");
         return;
     }
-    const RowDef& def = st().row;
-    TableRow row = def.props;
-    int last = def.cells.empty() ? def.props.leftTwips : def.cells.back().rightBoundaryTwips;
-    const int step = def.cells.size() >= 2
-                         ? std::max(1, def.cells.back().rightBoundaryTwips - def.cells[def.cells.size() - 2].rightBoundaryTwips)
+    const RowDef& rowDef = st().row;
+    const std::vector<CellFormat>& defCells = rowDef.cells();
+    TableRow row = rowDef.props;
+    int last = defCells.empty() ? rowDef.props.leftTwips : defCells.back().rightBoundaryTwips;
+    const int step = defCells.size() >= 2
+                         ? std::max(1, defCells.back().rightBoundaryTwips - defCells[defCells.size() - 2].rightBoundaryTwips)
                          : 1440;
-    if (lv.rowCells.size() > def.cells.size() && !def.cells.empty())
+    if (lv.rowCells.size() > defCells.size() && !defCells.empty())
         warn(offset, "row has more cells than \\cellx; widths made up");
     for (std::size_t i = 0; i < lv.rowCells.size(); ++i) {
-        if (i < def.cells.size()) {
-            lv.rowCells[i].format = def.cells[i];
+        if (i < defCells.size()) {
+            lv.rowCells[i].format = defCells[i];
         } else {
             last = clampTwips(last + step);
             lv.rowCells[i].format.rightBoundaryTwips = last;

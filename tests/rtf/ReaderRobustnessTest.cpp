@@ -69,6 +69,19 @@ TEST(ReaderRobustness, DeepNestedTablesAndNotesAreBounded) {
     EXPECT_FALSE(vellumor::rtf::dumpDocument(d).empty());
 }
 
+TEST(ReaderRobustness, ManyGroupsInARowWithManyCellsStayCheap) {
+    std::string rtf = "{\\rtf1\\trowd";
+    for (int i = 1; i <= 512; ++i) rtf += "\\cellx" + std::to_string(i * 10);
+    for (int i = 0; i < 200; ++i) rtf += "\\tx" + std::to_string(i * 10);
+    for (int i = 0; i < 300000; ++i) rtf += "{\\b}";
+    rtf += "\\pard\\intbl x\\cell\\row}";
+    const auto start = std::chrono::steady_clock::now();
+    const Document d = readRtf(rtf);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(ms, 3000);
+    EXPECT_EQ(plainText(d), "x\n");
+}
+
 TEST(ReaderRobustness, UnbalancedBracesBothWays) {
     EXPECT_EQ(plainText(readRtf("{\\rtf1 one}}\\par two}")), "one\ntwo\n");
     EXPECT_EQ(plainText(readRtf("{\\rtf1 one{{{ two")), "one two\n");
