@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/PageBreaking.h"
+
 namespace vellumor::render {
 
 namespace {
@@ -39,7 +41,7 @@ private:
     FootnoteArea areaOf(int page) const;
     bool makeRoom(int page, qreal limit);
     bool breakBefore(const QTextBlock& block);
-    void split(const QTextBlock& block, const QTextLine& line);
+    void split(const QTextBlock& block, int line);
 
     QTextDocument& document_;
     QAbstractTextDocumentLayout* layout_;
@@ -79,18 +81,8 @@ bool Placer::breakBefore(const QTextBlock& block) {
 }
 
 // The lines from `line` on become a paragraph of their own that starts the next page.
-void Placer::split(const QTextBlock& block, const QTextLine& line) {
-    const int at = block.position() + line.textStart();
-    QTextBlockFormat head = block.blockFormat();
-    QTextBlockFormat rest = head;
-    head.setBottomMargin(0);
-    rest.setTopMargin(0);
-    rest.setTextIndent(0);
-    rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    QTextCursor cursor(&document_);
-    cursor.setPosition(at);
-    cursor.insertBlock(rest);
-    QTextCursor(document_.findBlock(at - 1)).setBlockFormat(head);
+void Placer::split(const QTextBlock& block, int line) {
+    const int at = moveLinesToNextPage(document_, block, line);
     for (int& mark : marks_)
         if (mark >= at) ++mark;
 }
@@ -115,7 +107,7 @@ bool Placer::makeRoom(int page, qreal limit) {
             if (top + line.height() <= limit) continue;
             if (top <= pageTop + 1) return false;
             if (i == 0) return breakBefore(block);
-            split(block, line);
+            split(block, i);
             return true;
         }
     }

@@ -114,10 +114,20 @@ void KeepRules::run() {
             moved = moveToNextPage(block);
         const QTextBlockFormat format = block.blockFormat();
         if (!moved && !atTop && span.firstPage != span.lastPage) {
+            // A paragraph's first line alone at the foot of a page, or its last two lines
+            // split so that one stands alone, moves (in part) to the next page.
             const bool orphan = span.linesOnFirstPage == 1 && span.lineCount > 1;
+            const bool widowed = span.lastPage == span.firstPage + 1 &&
+                                 span.lineCount - span.linesOnFirstPage == 1;
             const bool together = format.property(kKeepTogetherProperty).toBool() &&
                                   span.height <= pageHeight_;
-            if (orphan || together) moved = moveToNextPage(block);
+            if (orphan || together || (widowed && span.linesOnFirstPage < 3)) {
+                moved = moveToNextPage(block);
+            } else if (widowed) {
+                moveLinesToNextPage(document_, block, span.linesOnFirstPage - 1);
+                ++moves_;
+                moved = true;
+            }
         }
         if (moved) span = blockSpan(block);
         if (format.property(kKeepWithNextProperty).toBool()) {
@@ -135,6 +145,21 @@ void KeepRules::run() {
 void applyKeepRules(QTextDocument& document, qreal pageHeight) {
     if (pageHeight <= 0) return;
     KeepRules(document, pageHeight).run();
+}
+
+int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int line) {
+    const int at = block.position() + block.layout()->lineAt(line).textStart();
+    QTextBlockFormat head = block.blockFormat();
+    QTextBlockFormat rest = head;
+    head.setBottomMargin(0);
+    rest.setTopMargin(0);
+    rest.setTextIndent(0);
+    rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCursor cursor(&document);
+    cursor.setPosition(at);
+    cursor.insertBlock(rest);
+    QTextCursor(document.findBlock(at - 1)).setBlockFormat(head);
+    return at;
 }
 
 void dropLeadingPageBreak(QTextDocument& document) {

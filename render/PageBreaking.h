@@ -2,6 +2,7 @@
 // Page-breaking rules QTextDocument does not know, applied after its layout by moving
 // paragraphs to the next page: keep with next, keep lines together, no single first line of
 // a paragraph at the foot of a page.
+#include <QTextBlock>
 #include <QTextDocument>
 
 namespace vellumor::render {
@@ -9,6 +10,10 @@ namespace vellumor::render {
 // The document is laid out with pages of pageHeight (document units). Stops after a time
 // budget on very long documents: the rules are a nicety, the text must come out.
 void applyKeepRules(QTextDocument& document, qreal pageHeight);
+
+// Splits the paragraph before its line `line` (> 0); the rest becomes a paragraph of its own
+// that starts the next page. Returns the document position where the new paragraph starts.
+int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int line);
 
 // Drops a "page break before" from the flow's first paragraph: at the top of a fresh page it
 // would leave that page empty.
