@@ -216,7 +216,7 @@ bool loadSvg(QSvgRenderer& renderer, QByteArray& bytes) {
     return renderer.load(bytes);
 }
 
-QImage rasterize(QSvgRenderer& renderer, QSize pixels, std::string& problem) {
+QImage rasterizeSvg(QSvgRenderer& renderer, QSize pixels, std::string& problem) {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         problem = "no memory for the metafile's drawing";
@@ -311,7 +311,8 @@ QImage wrappedBitmap(const std::vector<std::uint8_t>& data) {
     return canvas;
 }
 
-void decodeMetafile(const rtf::Picture& p, QSizeF naturalTwips, DecodedPicture& out) {
+void decodeMetafile(const rtf::Picture& p, QSizeF naturalTwips, bool rasterize,
+                    DecodedPicture& out) {
     if (p.format == rtf::Picture::Format::Wmf) {
         QImage bitmap = wrappedBitmap(p.data);
         if (!bitmap.isNull()) {
@@ -336,13 +337,15 @@ void decodeMetafile(const rtf::Picture& p, QSizeF naturalTwips, DecodedPicture& 
         out.problem = "the metafile's drawing could not be read back";
         return;
     }
-    out.image = applyCrops(p, rasterize(renderer, pixels, out.problem), naturalTwips);
-    if (out.image.isNull()) return;
+    if (rasterize) {
+        out.image = applyCrops(p, rasterizeSvg(renderer, pixels, out.problem), naturalTwips);
+        if (out.image.isNull()) return;
+    }
     out.svg = bytes;
     out.svgViewBox = croppedViewBox(p, renderer.viewBoxF(), naturalTwips);
 }
 
-DecodedPicture decode(const rtf::Picture& p) {
+DecodedPicture decode(const rtf::Picture& p, const DecodeOptions& options) {
     DecodedPicture out;
     using F = rtf::Picture::Format;
     QImage image;
@@ -366,7 +369,7 @@ DecodedPicture decode(const rtf::Picture& p) {
                 out.problem = "the metafile has no size";
                 return out;
             }
-            decodeMetafile(p, natural, out);
+            decodeMetafile(p, natural, options.rasterizeMetafiles, out);
             return out;
         }
         case F::MacPict: problem = "Macintosh PICT pictures are not supported"; break;
@@ -397,9 +400,9 @@ void drawPicture(QPainter& painter, const QRectF& target, const DecodedPicture& 
     if (!picture.image.isNull()) painter.drawImage(target, picture.image);
 }
 
-DecodedPicture decodePicture(const rtf::Picture& picture) {
+DecodedPicture decodePicture(const rtf::Picture& picture, const DecodeOptions& options) {
     try {
-        return decode(picture);
+        return decode(picture, options);
     } catch (const std::exception& e) {
         DecodedPicture out;
         out.problem = std::string("the picture could not be decoded: ") + e.what();

@@ -22,6 +22,7 @@ namespace vellumor::render {
 namespace {
 
 using Format = rtf::Picture::Format;
+constexpr DecodeOptions kRaster{.rasterizeMetafiles = true};
 
 // Cuts the n-th picture whose group holds `kind` (e.g. "\\wmetafile") out of a corpus document:
 // the header's size words and the hex (or \bin) data. Test fixture only, not an RTF reader.
@@ -157,7 +158,7 @@ TEST(PictureDecoder, WindowsMetafilesFromTheCorpusAreDrawn) {
                          Case{"rtfparser-rs_file-with-image.rtf", 0}}) {
         SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));
         CORPUS_PICTURE(wmf, c.file, "\\wmetafile", c.nth);
-        const DecodedPicture d = decodePicture(*wmf);
+        const DecodedPicture d = decodePicture(*wmf, kRaster);
         ASSERT_FALSE(d.image.isNull()) << d.problem;
         EXPECT_GT(inkShare(d.image), 0.002);
         // Drawn at the box's proportions, at a print resolution.
@@ -197,7 +198,7 @@ TEST(PictureDecoder, MetafileBoxFollowsGoalScaleAndHundredthsOfMillimetres) {
 
 TEST(PictureDecoder, EnhancedMetafileIsDrawn) {
     CORPUS_PICTURE(emf, "tika_testRTFEmbeddedLink.rtf", "\\emfblip", 0);
-    const DecodedPicture d = decodePicture(*emf);
+    const DecodedPicture d = decodePicture(*emf, kRaster);
     ASSERT_FALSE(d.image.isNull()) << d.problem;
     EXPECT_GT(inkShare(d.image), 0.001);
     EXPECT_DOUBLE_EQ(d.displaySizeTwips.width(), 9475.0);
@@ -208,9 +209,9 @@ TEST(PictureDecoder, CropsNarrowTheMetafileDrawing) {
     CORPUS_PICTURE(wmf, "rtfjs_test_wmf.rtf", "\\wmetafile", 2);
     rtf::Picture p = *wmf;
     p.cropLeftTwips = p.cropRightTwips = 0;
-    const DecodedPicture whole = decodePicture(p);
+    const DecodedPicture whole = decodePicture(p, kRaster);
     p.cropLeftTwips = p.goalWidthTwips / 4;  // a quarter off the left
-    const DecodedPicture cropped = decodePicture(p);
+    const DecodedPicture cropped = decodePicture(p, kRaster);
     ASSERT_FALSE(whole.svg.isEmpty());
     ASSERT_FALSE(cropped.svg.isEmpty());
     EXPECT_NEAR(cropped.svgViewBox.width(), whole.svgViewBox.width() * 0.75, 1.0);
@@ -220,9 +221,10 @@ TEST(PictureDecoder, CropsNarrowTheMetafileDrawing) {
 
 TEST(PictureDecoder, DrawPictureDrawsMetafilesFromTheirVectors) {
     CORPUS_PICTURE(emf, "tika_testRTFEmbeddedLink.rtf", "\\emfblip", 0);
-    DecodedPicture d = decodePicture(*emf);
+    const DecodedPicture d = decodePicture(*emf);
     ASSERT_FALSE(d.svg.isEmpty()) << d.problem;
-    d.image = QImage();  // only the vectors are left to draw from
+    EXPECT_TRUE(d.image.isNull());  // not drawn twice: the vectors are what gets drawn
+    EXPECT_TRUE(d.problem.empty());
     QImage canvas(300, 400, QImage::Format_RGB32);
     canvas.fill(Qt::white);
     {
@@ -354,15 +356,15 @@ TEST(PictureDecoder, DamagedRealPicturesNeverCrash) {
         for (int cut = 1; cut <= 12; ++cut) {
             rtf::Picture p = original;
             p.data.resize(original.data.size() * std::size_t(cut) / 13);
-            const DecodedPicture d = decodePicture(p);
+            const DecodedPicture d = decodePicture(p, kRaster);
             EXPECT_TRUE(!d.image.isNull() || !d.problem.empty());
         }
         for (int round = 0; round < 12; ++round) {
             rtf::Picture p = original;
             for (int flips = 0; flips < 8; ++flips)
                 p.data[random() % p.data.size()] = std::uint8_t(random());
-            const DecodedPicture d = decodePicture(p);
-            EXPECT_TRUE(!d.image.isNull() || !d.problem.empty());
+            const DecodedPicture d = decodePicture(p);  // the SVG alone, as the renderer asks
+            EXPECT_TRUE(!d.image.isNull() || !d.svg.isEmpty() || !d.problem.empty());
         }
     }
 }
