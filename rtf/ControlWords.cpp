@@ -93,6 +93,7 @@ const ControlWordInfo kWords[] = {
     {"shppict", K::Destination, 0, Op::ShpPict},
     {"nonshppict", K::Destination, 0, Op::NonShpPict},
     {"object", K::Destination, 0, Op::Transparent},
+    {"shpgrp", K::Destination, 0, Op::Transparent},
     {"result", K::Destination, 0, Op::Transparent},
     {"nesttableprops", K::Destination, 0, Op::NestTableProps},
     {"nonesttables", K::Destination, 0, Op::NoNestTables},
