@@ -54,6 +54,7 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"courier", kMono},
     {"courier new", kMono},
     {"cousine", kMono},
+    {"dengxian", kEastAsian},
     {"dfkai-sb", kEastAsian},
     {"dotum", kEastAsian},
     {"fangsong", kEastAsian},
@@ -69,7 +70,9 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"gungsuh", kEastAsian},
     {"helv", kSans},
     {"helvetica", kSans},
+    {"helvetica narrow", kSansNarrow},
     {"helvetica neue", kSans},
+    {"helvetica-narrow", kSansNarrow},
     {"hiragino kaku gothic pro", kEastAsian},
     {"hiragino mincho pro", kEastAsian},
     {"kaiti", kEastAsian},
@@ -90,10 +93,12 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"microsoft jhenghei", kEastAsian},
     {"microsoft sans serif", kSans},
     {"microsoft yahei", kEastAsian},
+    {"mincho", kEastAsian},
     {"mingliu", kEastAsian},
     {"modern", kMono},
     {"monaco", kMono},
     {"monospace", kMono},
+    {"monotype sorts", kSymbols},
     {"ms gothic", kEastAsian},
     {"ms mincho", kEastAsian},
     {"ms pgothic", kEastAsian},
@@ -103,6 +108,7 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"ms ui gothic", kEastAsian},
     {"new york", kSerif},
     {"nsimsun", kEastAsian},
+    {"opensymbol", kSymbols},
     {"osaka", kEastAsian},
     {"palatino", kSerif},
     {"palatino linotype", kSerif},
@@ -138,6 +144,10 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"zapfdingbats", kSymbols},
 });
 
+static_assert(std::is_sorted(kTable.begin(), kTable.end(),
+                             [](const Mapping& a, const Mapping& b) { return a.name < b.name; }),
+              "the font table is searched by halving: keep it sorted");
+
 // Word names a font once per character set ("Arial Cyr", "Times New Roman CE",
 // "Arial (Hebrew)"); they are all the same face.
 constexpr std::array<std::string_view, 12> kQualifiers = {
@@ -152,10 +162,14 @@ std::string normalise(const std::string& name) {
     s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
     s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
     if (!s.empty() && s.front() == '@') s.erase(0, 1);  // vertical East Asian variant
-    for (std::string_view q : kQualifiers) {
-        if (s.size() > q.size() && std::string_view(s).substr(s.size() - q.size()) == q) {
-            s.resize(s.size() - q.size());
-            break;
+    // Converted documents stack them: "Times New Roman CYR CE".
+    for (bool stripped = true; stripped;) {
+        stripped = false;
+        for (std::string_view q : kQualifiers) {
+            if (s.size() > q.size() && std::string_view(s).substr(s.size() - q.size()) == q) {
+                s.resize(s.size() - q.size());
+                stripped = true;
+            }
         }
     }
     return s;
@@ -172,6 +186,7 @@ const char* lookUp(std::string_view key) {
 bool looksEastAsian(const std::string& key) {
     for (unsigned char c : key)
         if (c >= 0x80) return true;  // the reader hands over UTF-8; Latin names are ASCII
+    if (key.find("cjk") != std::string::npos) return true;  // "Noto Sans CJK SC" and kin
     return key.rfind("hg", 0) == 0 && key.find("-pro") != std::string::npos;
 }
 

@@ -34,6 +34,9 @@ TEST(FontMapping, SpellingVariantsOfTheSameFace) {
     EXPECT_EQ(mappedFontFamily("Arial Cyr"), "Liberation Sans");
     EXPECT_EQ(mappedFontFamily("Times New Roman CE"), "Liberation Serif");
     EXPECT_EQ(mappedFontFamily("Times New Roman (Hebrew)"), "Liberation Serif");
+    EXPECT_EQ(mappedFontFamily("Times New Roman CYR CE"), "Liberation Serif");
+    EXPECT_EQ(mappedFontFamily("@Microsoft YaHei Western"), "Droid Sans Fallback");
+    EXPECT_EQ(mappedFontFamily("Noto Sans CJK SC Regular"), "Droid Sans Fallback");
     EXPECT_EQ(mappedFontFamily(" Courier New ;"), "Liberation Mono");
     EXPECT_EQ(mappedFontFamily("@MS Gothic"), "Droid Sans Fallback");
     EXPECT_EQ(mappedFontFamily("\xEF\xBC\xAD\xEF\xBC\xB3 \xE6\x98\x8E\xE6\x9C\x9D"),  // ＭＳ 明朝
