@@ -46,7 +46,7 @@ enum Close : std::uint32_t {
     kCloseList = 1u << 3, kCloseListLevel = 1u << 4, kCloseOverride = 1u << 5,
     kCloseField = 1u << 6, kClosePict = 1u << 7, kCloseStory = 1u << 8, kCloseListText = 1u << 9,
     kClosePn = 1u << 10, kCloseShapeInst = 1u << 11, kCloseShpPict = 1u << 12,
-    kCloseShapeName = 1u << 13, kCloseInfoField = 1u << 14, kClosePnText = 1u << 15,
+    kCloseShapeName = 1u << 13, kClosePnText = 1u << 15,
 };
 
 enum class BorderTarget : std::uint8_t { None, ParaTop, ParaLeft, ParaBottom, ParaRight, ParaBetween,
@@ -374,13 +374,11 @@ private:
     bool lastParagraphNumbered_ = false;
 
     std::string* infoField_ = nullptr;
-    std::string infoIgnored_;
     std::string listTextBuffer_;
 
     std::vector<Story> stories_;
     Section section_;
     PageSetup docPage_;
-    bool haveSectionText_ = false;
 
     std::vector<FieldCtx> fields_;
     Picture picture_;
