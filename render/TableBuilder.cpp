@@ -92,13 +92,28 @@ QTextTableFormat tableFormat(const rtf::Table& table, const TableGrid& grid, con
     format.setColumnWidthConstraints(widths);
     format.setWidth(QTextLength(QTextLength::FixedLength,
                                 units.scaled(grid.edgesTwips.back() - grid.edgesTwips.front())));
-    // Header rows repeat on every page; a table that is all header repeats nothing.
+    // Header rows repeat on every page; a table that is all header repeats nothing. Cells
+    // merged down from a header row take the rows they cover into the header.
     int headers = 0;
     while (headers < static_cast<int>(table.rows.size()) &&
            table.rows[static_cast<std::size_t>(headers)].header)
         ++headers;
+    for (const GridCell& cell : grid.cells)
+        if (cell.row < headers) headers = std::max(headers, cell.row + cell.rowSpan);
     if (headers < static_cast<int>(table.rows.size())) format.setHeaderRowCount(headers);
     return format;
+}
+
+bool isBlank(const std::vector<rtf::Block>& blocks) {
+    for (const rtf::Block& block : blocks) {
+        const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content);
+        if (!paragraph) return false;
+        for (const rtf::Inline& item : paragraph->content) {
+            const auto* run = std::get_if<rtf::TextRun>(&item);
+            if (!run || run->text.find_first_not_of(" \t") != std::string::npos) return false;
+        }
+    }
+    return true;
 }
 
 int paddingTwips(int explicitPadding, int gap) {
@@ -136,8 +151,9 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
         inner.lastFormat = state.lastFormat;
         QTextCursor cellCursor = qtCell.firstCursorPosition();
         appendBlocksTo(cellCursor, cell.cell->blocks, inner);
+        // Merged cells usually hold one empty paragraph; only text adds to the merged cell.
         for (const rtf::TableCell* absorbed : cell.absorbed)
-            appendBlocksTo(cellCursor, absorbed->blocks, inner);
+            if (!isBlank(absorbed->blocks)) appendBlocksTo(cellCursor, absorbed->blocks, inner);
         finishFlow(inner);
         // The cell's format lives in its first block's character format, which the paragraph
         // just set: the cell's own properties go on top of it.
