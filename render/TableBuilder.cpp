@@ -70,9 +70,11 @@ QTextTableCellFormat cellFormat(const GridCell& cell, const rtf::TableRow& row,
     if (format.shading)
         result.setBackground(QColor(format.shading->red, format.shading->green,
                                     format.shading->blue));
-    if (format.verticalAlign == rtf::CellFormat::VerticalAlign::Center)
+    // Qt draws the text of a cell merged over several rows twice when it is not top-aligned
+    // (once per row it offsets); such cells keep their text at the top.
+    if (cell.rowSpan == 1 && format.verticalAlign == rtf::CellFormat::VerticalAlign::Center)
         result.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-    else if (format.verticalAlign == rtf::CellFormat::VerticalAlign::Bottom)
+    else if (cell.rowSpan == 1 && format.verticalAlign == rtf::CellFormat::VerticalAlign::Bottom)
         result.setVerticalAlignment(QTextCharFormat::AlignBottom);
     return result;
 }

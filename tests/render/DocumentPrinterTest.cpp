@@ -1,6 +1,9 @@
 // The entry point on files: RTF, plain text, and the types it refuses with a clear message.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "RenderSupport.h"
 #include "render/DocumentPrinter.h"
 #include "render/FileKind.h"
@@ -78,6 +81,23 @@ TEST_F(DocumentPrinterTest, MissingFileFailsWithItsName) {
         render::renderDocumentToPdf(folder_.path() + "/absent.rtf", folder_.path() + "/a.pdf");
     EXPECT_FALSE(outcome.ok);
     EXPECT_EQ(outcome.error.rfind("absent.rtf: cannot be read", 0), 0u) << outcome.error;
+}
+
+TEST_F(DocumentPrinterTest, CentredCellsMergedDownPrintTheirTextOnce) {
+    // A Ukrainian numbering table: header cells merged over two rows and centred vertically,
+    // which Qt would draw twice.
+    const char* corpus = std::getenv("VELLUMOR_CORPUS_DIR");
+    const std::string input = std::string(corpus ? corpus : "") + "/striprtf_issue_29_good.rtf";
+    if (!corpus || !std::ifstream(input)) GTEST_SKIP() << "corpus not found";
+    const std::string pdf = folder_.path() + "/table.pdf";
+    ASSERT_TRUE(render::renderDocumentToPdf(input, pdf).ok);
+    const std::string firstPage = commandOutput("pdftotext -f 1 -l 1 '" + pdf + "' -");
+    const std::string heading = "\xD0\x9E\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB0\xD1\x82\xD0\xBE\xD1\x80";
+    std::size_t count = 0;  // "Оператор", the third column's heading
+    for (auto at = firstPage.find(heading); at != std::string::npos;
+         at = firstPage.find(heading, at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u);
 }
 
 TEST(FileKind, RtfIsAnOpeningBraceAndControlWordAfterBomAndWhiteSpace) {
