@@ -113,7 +113,9 @@ struct InlinePicture {
 
 // A footnote or endnote mark in the text, with the note's own content. The reader drops the
 // automatic mark (\chftn) both in the text and at the start of the note's content: the renderer
-// numbers notes in order and prints the number in both places.
+// numbers notes in order and prints the number in both places. A note written without \chftn
+// after superscript text ({\super *}{\footnote ...}) gets that text as customMark (the run is
+// taken out of the paragraph); format is the mark's format (the \chftn's, superscript).
 struct NoteReference {
     bool endnote = false;
     std::string customMark;  // the writer's mark when it is not automatic numbering

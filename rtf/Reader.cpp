@@ -389,6 +389,8 @@ private:
     std::string shapeName_;
     bool shapeProduced_ = false;
     bool afterShpPict_ = false;
+    bool chftnSeen_ = false;  // \chftn since the last note: the next note's mark is automatic
+    CharFormat chftnFormat_;   // the format of that \chftn, for the note's mark
 };
 
 void Reader::warn(std::size_t offset, std::string message) {
@@ -1041,7 +1043,10 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             if (s.dest != Dest::Body) return;
             endRow(info.op == Op::NestRow ? std::max(paragraphLevel(), 2) : std::max(paragraphLevel(), 1), offset);
             return;
-        case Op::Chftn: return;  // the automatic note mark: the renderer numbers notes
+        case Op::Chftn:
+            chftnSeen_ = true;
+            chftnFormat_ = s.chr;
+            return;  // the automatic note mark: the renderer numbers notes
         case Op::FtnAlt:
             if (story().kind == Story::Kind::Note) story().note.endnote = true;
             return;
@@ -1720,7 +1725,24 @@ void Reader::openStory(Story::Kind kind, Op headerOp, std::size_t offset) {
     story.kind = kind;
     story.headerOp = headerOp;
     story.offset = offset;
-    if (kind == Story::Kind::Note) story.note.format = s.chr;
+    if (kind == Story::Kind::Note) {
+        story.note.format = chftnSeen_ ? chftnFormat_ : s.chr;
+        // Without \chftn before it, a note's mark is the writer's own: the superscript text
+        // just before the note (e.g. {\super *}{\footnote ...}).
+        Paragraph& para = stories_[static_cast<std::size_t>(s.story)].para;
+        if (!chftnSeen_ && !para.content.empty()) {
+            if (auto* run = std::get_if<TextRun>(&para.content.back());
+                run != nullptr && (run->format.position == VerticalPosition::Superscript || run->format.baselineShiftHalfPoints > 0)) {
+                const std::string mark = trim(run->text);
+                if (!mark.empty() && mark.size() <= 16) {
+                    story.note.customMark = mark;
+                    story.note.format = run->format;
+                    para.content.pop_back();
+                }
+            }
+        }
+        chftnSeen_ = false;
+    }
     stories_.push_back(std::move(story));
     s.story = static_cast<int>(stories_.size() - 1);
     s.dest = Dest::Body;
@@ -1752,6 +1774,7 @@ void Reader::closeStory(std::size_t offset) {
     Story& parent = stories_.back();
     switch (story.kind) {
         case Story::Kind::Note: {
+            chftnSeen_ = false;
             NoteReference note = std::move(story.note);
             note.content = std::move(blocks);
             parent.para.content.push_back(std::move(note));
