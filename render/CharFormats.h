@@ -13,10 +13,10 @@ namespace vellumor::render {
 
 // Installed faces for the document's font names, looked up once per name.
 class FontResolver {
-public:
+  public:
     QString family(const std::string& rtfFontName);
 
-private:
+  private:
     QHash<QString, QString> cache_;
 };
 

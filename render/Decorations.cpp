@@ -14,20 +14,24 @@ namespace {
 
 QChar leaderCharacter(rtf::TabStop::Leader leader) {
     switch (leader) {
-        case rtf::TabStop::Leader::Hyphens: return QChar('-');
+        case rtf::TabStop::Leader::Hyphens:
+            return QChar('-');
         case rtf::TabStop::Leader::Underline:
-        case rtf::TabStop::Leader::ThickLine: return QChar('_');
-        case rtf::TabStop::Leader::Equals: return QChar('=');
-        case rtf::TabStop::Leader::MiddleDots: return QChar(0x00B7);
-        default: return QChar('.');
+        case rtf::TabStop::Leader::ThickLine:
+            return QChar('_');
+        case rtf::TabStop::Leader::Equals:
+            return QChar('=');
+        case rtf::TabStop::Leader::MiddleDots:
+            return QChar(0x00B7);
+        default:
+            return QChar('.');
     }
 }
 
 QFont fontAt(const QTextBlock& block, int position) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
-        if (fragment.position() <= position &&
-            position < fragment.position() + fragment.length())
+        if (fragment.position() <= position && position < fragment.position() + fragment.length())
             return fragment.charFormat().font();
     }
     return block.charFormat().font();
@@ -42,9 +46,9 @@ void paintLeaders(QPainter& painter, const QTextBlock& block, const QPointF& ori
         const QTextLine line = layout->lineForTextPosition(i);
         if (!line.isValid()) continue;
         const qreal x0 = line.cursorToX(i), x1 = line.cursorToX(i + 1);
-        const auto stop = std::find_if(
-            decoration.tabs.begin(), decoration.tabs.end(),
-            [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > x0 + 1; });
+        const auto stop =
+            std::find_if(decoration.tabs.begin(), decoration.tabs.end(),
+                         [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > x0 + 1; });
         if (stop == decoration.tabs.end() || stop->leader == rtf::TabStop::Leader::None) continue;
         const QFont font = fontAt(block, i);
         const QFontMetricsF metrics(font, painter.device());
@@ -57,8 +61,7 @@ void paintLeaders(QPainter& painter, const QTextBlock& block, const QPointF& ori
         painter.setFont(font);
         painter.setPen(Qt::black);
         const qreal baseline = origin.y() + line.y() + line.ascent();
-        painter.drawText(QPointF(origin.x() + x1 - count * advance, baseline),
-                         QString(count, c));
+        painter.drawText(QPointF(origin.x() + x1 - count * advance, baseline), QString(count, c));
     }
 }
 

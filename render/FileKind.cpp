@@ -30,8 +30,7 @@ std::string describeZip(std::string_view bytes) {
     if (head.find("mimetypeapplication/vnd.oasis.opendocument.spreadsheet") !=
         std::string_view::npos)
         return "an OpenDocument spreadsheet (.ods)";
-    if (head.find("mimetypeapplication/epub+zip") != std::string_view::npos)
-        return "an EPUB book";
+    if (head.find("mimetypeapplication/epub+zip") != std::string_view::npos) return "an EPUB book";
     if (head.find("word/") != std::string_view::npos) return "a Word (.docx) document";
     if (head.find("xl/") != std::string_view::npos) return "an Excel (.xlsx) workbook";
     if (head.find("ppt/") != std::string_view::npos) return "a PowerPoint (.pptx) presentation";
@@ -72,7 +71,10 @@ std::string describeBinarySignature(std::string_view bytes, std::string_view fil
     if (startsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WEBP") return "a WebP image";
     if (startsWith(bytes, "RIFF") && bytes.substr(8, 4) == "WAVE") return "a WAVE audio file";
     if (startsWith(bytes, "\xFFWPC"sv)) return "a WordPerfect document";
-    if (startsWith(bytes, "\x7F" "ELF"sv)) return "a program (ELF executable)";
+    if (startsWith(bytes,
+                   "\x7F"
+                   "ELF"sv))
+        return "a program (ELF executable)";
     if (startsWith(bytes, "MZ") && bytes.find("PE\0\0"sv) != std::string_view::npos)
         return "a Windows program";
     if (startsWith(bytes, "\x1F\x8B"sv)) return "a gzip archive";

@@ -19,20 +19,27 @@ namespace {
 Qt::Alignment toQtAlignment(rtf::Alignment alignment) {
     // Absolute, so that a right-to-left paragraph keeps the side the writer chose.
     switch (alignment) {
-        case rtf::Alignment::Center: return Qt::AlignHCenter;
-        case rtf::Alignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
-        case rtf::Alignment::Justify: return Qt::AlignJustify;
-        default: return Qt::AlignLeft | Qt::AlignAbsolute;
+        case rtf::Alignment::Center:
+            return Qt::AlignHCenter;
+        case rtf::Alignment::Right:
+            return Qt::AlignRight | Qt::AlignAbsolute;
+        case rtf::Alignment::Justify:
+            return Qt::AlignJustify;
+        default:
+            return Qt::AlignLeft | Qt::AlignAbsolute;
     }
 }
 
 QTextOption::Tab toQtTab(const rtf::TabStop& stop, qreal position) {
     switch (stop.kind) {
-        case rtf::TabStop::Kind::Center: return QTextOption::Tab(position, QTextOption::CenterTab);
-        case rtf::TabStop::Kind::Right: return QTextOption::Tab(position, QTextOption::RightTab);
+        case rtf::TabStop::Kind::Center:
+            return QTextOption::Tab(position, QTextOption::CenterTab);
+        case rtf::TabStop::Kind::Right:
+            return QTextOption::Tab(position, QTextOption::RightTab);
         case rtf::TabStop::Kind::Decimal:
             return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar('.'));
-        default: return QTextOption::Tab(position, QTextOption::LeftTab);
+        default:
+            return QTextOption::Tab(position, QTextOption::LeftTab);
     }
 }
 
@@ -68,7 +75,7 @@ bool hasBorder(const rtf::Borders& borders) {
 QString romanLower(int n) {
     static const std::pair<int, const char*> kNumerals[] = {
         {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}};
+        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
     QString result;
     for (const auto& [value, numeral] : kNumerals)
         while (n >= value) {
@@ -102,7 +109,9 @@ void FlowBuilder::appendBlocks(QTextCursor& cursor, const std::vector<rtf::Block
     appendBlocksTo(cursor, blocks, top_);
 }
 
-void FlowBuilder::finish() { finishFlow(top_); }
+void FlowBuilder::finish() {
+    finishFlow(top_);
+}
 
 void FlowBuilder::appendBlocksTo(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
                                  FlowState& state) {
@@ -172,7 +181,8 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     result.setTextIndent(units.px(format.firstLineIndentTwips));
     // Word processors add the space after one paragraph to the space before the next; Qt would
     // take the larger of the two, so the sum goes before the next paragraph.
-    result.setTopMargin(units.scaled(std::max(0, format.spaceBeforeTwips + state.pendingSpaceAfter)));
+    result.setTopMargin(
+        units.scaled(std::max(0, format.spaceBeforeTwips + state.pendingSpaceAfter)));
     result.setBottomMargin(0);
     if (format.lineSpacing != 0) {
         if (format.lineSpacingMultiple && format.lineSpacing > 0)
@@ -229,7 +239,8 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     }
     if (paragraph.marker) {
         const rtf::ListMarker& marker = *paragraph.marker;
-        const QTextCharFormat markerFormat = toQtFormat(marker.format, context_.fonts, context_.units);
+        const QTextCharFormat markerFormat =
+            toQtFormat(marker.format, context_.fonts, context_.units);
         cursor.insertText(textForDrawing(marker.text, marker.format), markerFormat);
         cursor.insertText(marker.followedByTab ? QStringLiteral("\t") : QStringLiteral(" "),
                           markerFormat);
@@ -311,7 +322,8 @@ void FlowBuilder::appendRule(QTextCursor& cursor, FlowState& state) {
     rule.setTopMargin(context_.units.scaled(240));
     rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                      QTextLength(QTextLength::PercentageLength, 33));
-    const QTextCharFormat ruleFormat = toQtFormat(rtf::CharFormat{}, context_.fonts, context_.units);
+    const QTextCharFormat ruleFormat =
+        toQtFormat(rtf::CharFormat{}, context_.fonts, context_.units);
     if (state.blockUnused) {
         cursor.setBlockFormat(rule);
         cursor.setBlockCharFormat(ruleFormat);

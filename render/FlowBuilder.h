@@ -59,7 +59,7 @@ struct BuildContext {
 };
 
 class FlowBuilder {
-public:
+  public:
     FlowBuilder(QTextDocument& document, BuildContext& context);
 
     // Appends blocks to the document's main flow; the cursor starts in the document's empty
@@ -75,7 +75,7 @@ public:
     // Extra indent for every top-level block: a continuous section with other margins.
     void setExtraIndent(int leftTwips, int rightTwips);
 
-private:
+  private:
     struct FlowState {
         bool blockUnused = true;  // the cursor's block is still empty and unformatted
         QTextBlock previous;      // the last paragraph appended to this flow
@@ -90,8 +90,7 @@ private:
     void appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph, FlowState& state,
                          const CollectedNote* noteMark);
     void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips);
-    void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture,
-                       int availableTwips);
+    void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture, int availableTwips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);
     void appendRule(QTextCursor& cursor, FlowState& state);

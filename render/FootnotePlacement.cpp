@@ -23,7 +23,7 @@ constexpr int kAttemptsPerPage = 4;
 constexpr qreal kLargestShare = 0.6;
 
 class Placer {
-public:
+  public:
     Placer(QTextDocument& document, std::vector<int> marks, const std::vector<qreal>& heights,
            qreal separator)
         : document_(document),
@@ -35,7 +35,7 @@ public:
 
     std::vector<FootnoteArea> run();
 
-private:
+  private:
     int pageOf(qreal y) const { return static_cast<int>(std::floor((y + 0.5) / pageHeight_)); }
     int pageOfMark(std::size_t note) const;
     FootnoteArea areaOf(int page) const;
@@ -118,7 +118,8 @@ std::vector<FootnoteArea> Placer::run() {
     QElapsedTimer timer;
     timer.start();
     int lastMarkPage = 0;
-    for (std::size_t i = 0; i < marks_.size(); ++i) lastMarkPage = std::max(lastMarkPage, pageOfMark(i));
+    for (std::size_t i = 0; i < marks_.size(); ++i)
+        lastMarkPage = std::max(lastMarkPage, pageOfMark(i));
     for (int page = 0; page <= lastMarkPage + 1 && timer.elapsed() < kTimeBudgetMs; ++page) {
         for (int attempt = 0; attempt < kAttemptsPerPage; ++attempt) {
             const FootnoteArea area = areaOf(page);
@@ -141,7 +142,8 @@ std::vector<FootnoteArea> placeFootnotes(QTextDocument& document,
                                          const std::vector<int>& markPositions,
                                          const std::vector<qreal>& noteHeights, qreal separator) {
     if (markPositions.empty() || document.pageSize().height() <= 0) {
-        return std::vector<FootnoteArea>(static_cast<std::size_t>(std::max(1, document.pageCount())));
+        return std::vector<FootnoteArea>(
+            static_cast<std::size_t>(std::max(1, document.pageCount())));
     }
     return Placer(document, markPositions, noteHeights, separator).run();
 }

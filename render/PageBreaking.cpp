@@ -26,13 +26,13 @@ struct Span {
 };
 
 class KeepRules {
-public:
+  public:
     KeepRules(QTextDocument& document, qreal pageHeight)
         : document_(document), layout_(document.documentLayout()), pageHeight_(pageHeight) {}
 
     void run();
 
-private:
+  private:
     int pageOf(qreal y) const { return static_cast<int>(std::floor((y + 0.5) / pageHeight_)); }
     Span blockSpan(const QTextBlock& block) const;
     Span frameSpan(QTextFrame* frame) const;
@@ -117,10 +117,10 @@ void KeepRules::run() {
             // A paragraph's first line alone at the foot of a page, or its last two lines
             // split so that one stands alone, moves (in part) to the next page.
             const bool orphan = span.linesOnFirstPage == 1 && span.lineCount > 1;
-            const bool widowed = span.lastPage == span.firstPage + 1 &&
-                                 span.lineCount - span.linesOnFirstPage == 1;
-            const bool together = format.property(kKeepTogetherProperty).toBool() &&
-                                  span.height <= pageHeight_;
+            const bool widowed =
+                span.lastPage == span.firstPage + 1 && span.lineCount - span.linesOnFirstPage == 1;
+            const bool together =
+                format.property(kKeepTogetherProperty).toBool() && span.height <= pageHeight_;
             if (orphan || together || (widowed && span.linesOnFirstPage < 3)) {
                 moved = moveToNextPage(block);
             } else if (widowed) {

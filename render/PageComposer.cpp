@@ -43,10 +43,10 @@ struct PageRun {
     PageGeometry geometry;
     std::vector<SectionStart> sections;
     Flow body;
-    int layoutPages = 1;   // pages of the flow; a page of paper holds `columns` of them
+    int layoutPages = 1;  // pages of the flow; a page of paper holds `columns` of them
     int paperPages = 1;
-    int firstNumber = 1;   // the page number printed on its first page
-    bool blankBefore = false;  // an odd- or even-page break needed an empty page first
+    int firstNumber = 1;                  // the page number printed on its first page
+    bool blankBefore = false;             // an odd- or even-page break needed an empty page first
     std::vector<Flow> footnotes;          // each laid out at the column's width
     std::vector<FootnoteArea> noteAreas;  // per page of the flow
 };
@@ -66,7 +66,7 @@ bool containsPageField(const std::vector<rtf::Block>& blocks) {
 }
 
 class Composer {
-public:
+  public:
     Composer(const rtf::Document& document, QPdfWriter& writer, std::vector<std::string>& warnings)
         : document_(document),
           writer_(writer),
@@ -76,7 +76,7 @@ public:
 
     int print();
 
-private:
+  private:
     std::vector<std::vector<std::size_t>> groupSections() const;
     Flow newFlow(qreal widthPx, qreal pageHeightPx);
     Flow buildChrome(const std::vector<rtf::Block>& blocks, int widthTwips,
@@ -85,8 +85,7 @@ private:
     PageRun buildRun(const std::vector<std::size_t>& sectionIndexes, bool last);
     void layOut(PageRun& run, const std::vector<CollectedNote>& footnotes);
     void drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage, QPointF columnTop);
-    void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft,
-                  qreal clipWidth);
+    void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft, qreal clipWidth);
     void numberPages();
     void printRun(QPainter& painter, const PageRun& run, bool& firstPage);
     void drawBody(QPainter& painter, const PageRun& run, int paperPage);
@@ -113,8 +112,8 @@ std::vector<std::vector<std::size_t>> Composer::groupSections() const {
         const rtf::Section& section = document_.sections[i];
         const bool continues =
             !groups.empty() && section.breakBefore == rtf::Section::Break::Continuous &&
-            geometryOf(section.page).samePaper(
-                geometryOf(document_.sections[groups.back().front()].page));
+            geometryOf(section.page)
+                .samePaper(geometryOf(document_.sections[groups.back().front()].page));
         if (continues)
             groups.back().push_back(i);
         else
@@ -198,8 +197,7 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     }
     builder.setExtraIndent(0, 0);
     std::vector<CollectedNote> footnotes;
-    for (const CollectedNote& note : notes)
-        (note.endnote ? endnotes_ : footnotes).push_back(note);
+    for (const CollectedNote& note : notes) (note.endnote ? endnotes_ : footnotes).push_back(note);
     if (last && !endnotes_.empty()) builder.appendNotes(cursor, endnotes_, g.columnWidth());
     builder.finish();
     edit.endEditBlock();
@@ -260,10 +258,9 @@ bool Composer::startPage(QPainter& painter, const PageGeometry& g, bool& firstPa
     const bool landscape = g.landscape();
     const QSizeF portraitPoints(std::min(g.paperWidth, g.paperHeight) / 20.0,
                                 std::max(g.paperWidth, g.paperHeight) / 20.0);
-    const QPageLayout layout(QPageSize(portraitPoints, QPageSize::Point, QString(),
-                                       QPageSize::ExactMatch),
-                             landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                             QMarginsF(0, 0, 0, 0));
+    const QPageLayout layout(
+        QPageSize(portraitPoints, QPageSize::Point, QString(), QPageSize::ExactMatch),
+        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
     if (firstPage) {
         writer_.setPageLayout(layout);
         firstPage = false;
@@ -284,8 +281,8 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         // Text may reach into the margins (negative indents, wide tables) but not into the
         // next column.
         const qreal left = column == 0 ? units_.px(g.marginLeft) : units_.px(g.columnSpacing) / 2;
-        const qreal right = column + 1 == g.columns ? units_.px(g.marginRight)
-                                                    : units_.px(g.columnSpacing) / 2;
+        const qreal right =
+            column + 1 == g.columns ? units_.px(g.marginRight) : units_.px(g.columnSpacing) / 2;
         // Lines sit exactly on page boundaries; a clip that touched the next page would draw
         // its first line here too (invisible, but still text in the PDF).
         const QRectF clip(-left, layoutPage * pageHeight + 0.25,
@@ -362,19 +359,18 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
     const bool first = paperPage == 0 && current == &run.sections.front();
     const PageGeometry own = geometryOf(section.page);
     const int width = own.textWidth();
-    const auto* header = pickChrome(chrome.header, section.titlePage, first,
-                                    document_.facingPages, number);
-    const auto* footer = pickChrome(chrome.footer, section.titlePage, first,
-                                    document_.facingPages, number);
+    const auto* header =
+        pickChrome(chrome.header, section.titlePage, first, document_.facingPages, number);
+    const auto* footer =
+        pickChrome(chrome.footer, section.titlePage, first, document_.facingPages, number);
     for (const auto* blocks : {header, footer}) {
         if (!blocks || blocks->empty()) continue;
         Flow& flow = cachedChrome(*blocks, width, number);
         const qreal height = flow.height();
-        const qreal y = blocks == header
-                            ? units_.px(g.headerDistance)
-                            : units_.px(g.paperHeight - g.footerDistance) - height;
-        drawFlow(painter, flow, QPointF(units_.px(own.marginLeft), y),
-                 -units_.px(own.marginLeft), units_.px(g.paperWidth));
+        const qreal y = blocks == header ? units_.px(g.headerDistance)
+                                         : units_.px(g.paperHeight - g.footerDistance) - height;
+        drawFlow(painter, flow, QPointF(units_.px(own.marginLeft), y), -units_.px(own.marginLeft),
+                 units_.px(g.paperWidth));
     }
 }
 
@@ -394,8 +390,8 @@ int Composer::print() {
     if (runs_.empty()) {
         // Nothing to print still makes one empty page, as a word processor would.
         PageRun empty;
-        empty.body = newFlow(units_.px(empty.geometry.textWidth()),
-                             units_.px(empty.geometry.textHeight()));
+        empty.body =
+            newFlow(units_.px(empty.geometry.textWidth()), units_.px(empty.geometry.textHeight()));
         empty.sections.push_back({});
         runs_.push_back(std::move(empty));
     }

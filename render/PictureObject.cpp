@@ -28,8 +28,8 @@ void PictureObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocum
     DecodedPicture shapes = picture;
     shapes.svg = layer->second.shapes;
     drawPicture(*painter, rect, shapes);
-    const QRectF viewBox = picture.svgViewBox.isValid() ? picture.svgViewBox
-                                                         : QSvgRenderer(picture.svg).viewBoxF();
+    const QRectF viewBox =
+        picture.svgViewBox.isValid() ? picture.svgViewBox : QSvgRenderer(picture.svg).viewBoxF();
     drawSvgTexts(*painter, rect, viewBox, layer->second.texts);
 }
 

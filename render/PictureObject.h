@@ -22,17 +22,16 @@ class PictureObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 
-public:
+  public:
     // pictures: the flow's decoded pictures, which the format's index property points into.
     PictureObject(const std::vector<std::shared_ptr<DecodedPicture>>& pictures, QObject* parent)
         : QObject(parent), pictures_(pictures) {}
 
-    QSizeF intrinsicSize(QTextDocument* document, int position,
-                         const QTextFormat& format) override;
+    QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;
 
-private:
+  private:
     const std::vector<std::shared_ptr<DecodedPicture>>& pictures_;
     std::map<int, SvgTextLayer> layers_;  // metafiles split into shapes and text, once
 };

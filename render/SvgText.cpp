@@ -14,7 +14,8 @@ namespace {
 std::vector<qreal> numbersIn(const QString& text) {
     static const QRegularExpression number(R"([-+]?(?:\d+\.?\d*|\.\d+)(?:[eE][-+]?\d+)?)");
     std::vector<qreal> result;
-    for (auto it = number.globalMatch(text); it.hasNext();) result.push_back(it.next().captured().toDouble());
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        result.push_back(it.next().captured().toDouble());
     return result;
 }
 
@@ -54,10 +55,12 @@ QString property(const QXmlStreamAttributes& attributes, const QString& name) {
 SvgTextRun readRun(QXmlStreamReader& xml, const QTransform& groups) {
     const QXmlStreamAttributes attributes = xml.attributes();
     SvgTextRun run;
-    run.transform = parseTransform(attributes.value(QStringLiteral("transform")).toString()) * groups;
+    run.transform =
+        parseTransform(attributes.value(QStringLiteral("transform")).toString()) * groups;
     run.position = QPointF(attributes.value(QStringLiteral("x")).toDouble(),
                            attributes.value(QStringLiteral("y")).toDouble());
-    run.family = property(attributes, QStringLiteral("font-family")).remove(QChar('\'')).remove(QChar('"'));
+    run.family =
+        property(attributes, QStringLiteral("font-family")).remove(QChar('\'')).remove(QChar('"'));
     const std::vector<qreal> size = numbersIn(property(attributes, QStringLiteral("font-size")));
     if (!size.empty() && size[0] > 0) run.size = size[0];
     const QString weight = property(attributes, QStringLiteral("font-weight"));
@@ -82,8 +85,9 @@ SvgTextLayer splitSvgText(const QByteArray& svg) {
         const auto token = xml.readNext();
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == QLatin1String("g")) {
-                groups.push_back(parseTransform(xml.attributes().value(QStringLiteral("transform")).toString()) *
-                                 groups.back());
+                groups.push_back(
+                    parseTransform(xml.attributes().value(QStringLiteral("transform")).toString()) *
+                    groups.back());
             } else if (xml.name() == QLatin1String("text")) {
                 SvgTextRun run = readRun(xml, groups.back());
                 if (!run.text.trimmed().isEmpty()) layer.texts.push_back(std::move(run));

@@ -16,14 +16,21 @@ constexpr int kDeepestTable = 12;
 QTextFrameFormat::BorderStyle toQtStyle(rtf::BorderLine::Style style) {
     using Style = rtf::BorderLine::Style;
     switch (style) {
-        case Style::Dotted: return QTextFrameFormat::BorderStyle_Dotted;
-        case Style::Dashed: return QTextFrameFormat::BorderStyle_Dashed;
-        case Style::DotDash: return QTextFrameFormat::BorderStyle_DotDash;
+        case Style::Dotted:
+            return QTextFrameFormat::BorderStyle_Dotted;
+        case Style::Dashed:
+            return QTextFrameFormat::BorderStyle_Dashed;
+        case Style::DotDash:
+            return QTextFrameFormat::BorderStyle_DotDash;
         case Style::Double:
-        case Style::Triple: return QTextFrameFormat::BorderStyle_Double;
-        case Style::Inset: return QTextFrameFormat::BorderStyle_Inset;
-        case Style::Outset: return QTextFrameFormat::BorderStyle_Outset;
-        default: return QTextFrameFormat::BorderStyle_Solid;
+        case Style::Triple:
+            return QTextFrameFormat::BorderStyle_Double;
+        case Style::Inset:
+            return QTextFrameFormat::BorderStyle_Inset;
+        case Style::Outset:
+            return QTextFrameFormat::BorderStyle_Outset;
+        default:
+            return QTextFrameFormat::BorderStyle_Solid;
     }
 }
 
@@ -68,8 +75,8 @@ QTextTableCellFormat cellFormat(const GridCell& cell, const rtf::TableRow& row,
     result.setRightBorderBrush(right.brush);
     result.setRightBorderStyle(right.style);
     if (format.shading)
-        result.setBackground(QColor(format.shading->red, format.shading->green,
-                                    format.shading->blue));
+        result.setBackground(
+            QColor(format.shading->red, format.shading->green, format.shading->blue));
     // Qt draws the text of a cell merged over several rows twice when it is not top-aligned
     // (once per row it offsets); such cells keep their text at the top.
     if (cell.rowSpan == 1 && format.verticalAlign == rtf::CellFormat::VerticalAlign::Center)
@@ -147,9 +154,9 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
         if (!qtCell.isValid()) continue;
         FlowState inner;
         inner.depth = state.depth + 1;
-        inner.widthTwips = std::max(0, cell.widthTwips -
-                                           paddingTwips(row.paddingLeftTwips, row.gapHalfTwips) -
-                                           paddingTwips(row.paddingRightTwips, row.gapHalfTwips));
+        inner.widthTwips =
+            std::max(0, cell.widthTwips - paddingTwips(row.paddingLeftTwips, row.gapHalfTwips) -
+                            paddingTwips(row.paddingRightTwips, row.gapHalfTwips));
         inner.lastFormat = state.lastFormat;
         QTextCursor cellCursor = qtCell.firstCursorPosition();
         appendBlocksTo(cellCursor, cell.cell->blocks, inner);

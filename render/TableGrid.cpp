@@ -30,8 +30,8 @@ std::vector<RowCell> placeRow(const rtf::TableRow& row, int flowWidth) {
             // No usable boundary: the cell's preferred width, else a share of what is left.
             const int remaining = count - i;
             const int share = std::max(kMinimumCellTwips, (flowWidth - edge) / remaining);
-            right = edge + (cell.format.preferredWidthTwips > 0 ? cell.format.preferredWidthTwips
-                                                                : share);
+            right = edge +
+                    (cell.format.preferredWidthTwips > 0 ? cell.format.preferredWidthTwips : share);
         }
         if (cell.format.mergeContinue && !placed.empty()) {
             placed.back().right = right;

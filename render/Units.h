@@ -12,7 +12,7 @@ namespace vellumor::render {
 inline constexpr int kPdfResolution = 720;
 
 class Units {
-public:
+  public:
     // logicalDpi: the paint device's; screenDpi: what Qt treats as one unit of "scaled" lengths.
     Units(int logicalDpi, int screenDpi)
         : pixelsPerTwip_(logicalDpi / 1440.0), scaledPerTwip_(screenDpi / 1440.0) {}
@@ -27,7 +27,7 @@ public:
     // Device pixels for a length given in scaled units.
     qreal pxFromScaled(qreal value) const { return value * pixelsPerTwip_ / scaledPerTwip_; }
 
-private:
+  private:
     qreal pixelsPerTwip_;
     qreal scaledPerTwip_;
 };

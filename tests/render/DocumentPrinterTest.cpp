@@ -18,7 +18,7 @@ struct Printed {
 };
 
 class DocumentPrinterTest : public ::testing::Test {
-protected:
+  protected:
     Printed print(const std::string& name, const std::string& contents) {
         const std::string input = folder_.file(name, contents);
         const std::string pdf = folder_.path() + "/" + name + ".pdf";
@@ -43,7 +43,8 @@ TEST_F(DocumentPrinterTest, RtfPrints) {
 }
 
 TEST_F(DocumentPrinterTest, PlainTextPrintsLineByLineWithPagesAtFormFeeds) {
-    const Printed printed = print("notes.txt", "first line\r\n\tindented\n\fnext page \xC3\xA9t\xC3\xA9\n");
+    const Printed printed =
+        print("notes.txt", "first line\r\n\tindented\n\fnext page \xC3\xA9t\xC3\xA9\n");
     ASSERT_TRUE(printed.outcome.ok) << printed.outcome.error;
     EXPECT_EQ(printed.pages, 2);
     EXPECT_NE(printed.text.find("first line"), std::string::npos);
@@ -57,12 +58,15 @@ TEST_F(DocumentPrinterTest, LegacyEightBitTextIsReadAsWindows1252) {
 }
 
 TEST_F(DocumentPrinterTest, OtherTypesFailWithOneLineNamingDocumentAndType) {
-    const std::string zipWord = std::string("PK\x03\x04", 4) + "...[Content_Types].xml word/document.xml";
+    const std::string zipWord =
+        std::string("PK\x03\x04", 4) + "...[Content_Types].xml word/document.xml";
     const std::string expected[][3] = {
-        {"report.docx", zipWord, "report.docx: this is a Word (.docx) document; Vellumor prints "
-                                 "RTF and plain-text documents"},
-        {"scan.pdf", "%PDF-1.7\n...", "scan.pdf: this is a PDF document; Vellumor prints RTF and "
-                                      "plain-text documents"},
+        {"report.docx", zipWord,
+         "report.docx: this is a Word (.docx) document; Vellumor prints "
+         "RTF and plain-text documents"},
+        {"scan.pdf", "%PDF-1.7\n...",
+         "scan.pdf: this is a PDF document; Vellumor prints RTF and "
+         "plain-text documents"},
         {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0", 10), "photo.png: this is a PNG image"},
         {"old.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0", 9),
          "old.doc: this is a Word 97-2003 (.doc) document"},

@@ -130,7 +130,8 @@ TEST(PageRender, TallHeaderPushesTheTextDown) {
 
 TEST(PageRender, TableCellsInRowOrderAtTheirBoundaries) {
     rtf::Table t = table({{"A1", "B1", "C1"}, {"A2", "B2", "C2"}}, 2160);
-    const RenderedPdf pdf(document({block(paragraph("Before")), block(t), block(paragraph("After"))}));
+    const RenderedPdf pdf(
+        document({block(paragraph("Before")), block(t), block(paragraph("After"))}));
     const auto a1 = pdf.find("A1"), b1 = pdf.find("B1"), a2 = pdf.find("A2");
     const auto after = pdf.find("After");
     ASSERT_TRUE(a1 && b1 && a2 && after);
@@ -214,7 +215,7 @@ rtf::InlinePicture pngPicture(int goalWidthTwips, int goalHeightTwips) {
 
 TEST(PageRender, PicturesAtTheirSizeAndNoWiderThanTheText) {
     rtf::Paragraph small, wide;
-    small.content.push_back(pngPicture(2880, 1440));  // 2 by 1 inches
+    small.content.push_back(pngPicture(2880, 1440));   // 2 by 1 inches
     wide.content.push_back(pngPicture(28800, 14400));  // 20 inches: scaled to the 6-inch text
     const RenderedPdf pdf(document({block(small), block(wide)}));
     const std::string list = commandOutput("pdfimages -list '" + pdf.path() + "'");

@@ -18,8 +18,8 @@ TEST(ParagraphRender, TextComesOutInOrderWithItsFormats) {
     redFormat.color = rtf::Color{255, 0, 0};
     redFormat.underline = rtf::Underline::Double;
     big.fontSizeHalfPoints = 48;
-    p.content = {run("Plain ", {}), run("bold ", bold), run("italic ", italic), run("red ", redFormat),
-                 run("large", big)};
+    p.content = {run("Plain ", {}), run("bold ", bold), run("italic ", italic),
+                 run("red ", redFormat), run("large", big)};
     const RenderedPdf pdf(document({block(p), block(paragraph("Second paragraph"))}));
     EXPECT_EQ(pdf.text().substr(0, 21), "Plain bold italic red");
     EXPECT_NE(pdf.text().find("Second paragraph"), std::string::npos);
@@ -48,9 +48,9 @@ TEST(ParagraphRender, IndentsAndAlignmentPlaceTheLines) {
     indented.leftIndentTwips = 1440;
     centred.alignment = rtf::Alignment::Center;
     right.alignment = rtf::Alignment::Right;
-    const RenderedPdf pdf(document({block(paragraph("Indented", indented)),
-                                    block(paragraph("Centred", centred)),
-                                    block(paragraph("Right", right))}));
+    const RenderedPdf pdf(
+        document({block(paragraph("Indented", indented)), block(paragraph("Centred", centred)),
+                  block(paragraph("Right", right))}));
     const auto indentedWord = pdf.find("Indented"), centredWord = pdf.find("Centred");
     const auto rightWord = pdf.find("Right");
     ASSERT_TRUE(indentedWord && centredWord && rightWord);
@@ -106,8 +106,8 @@ TEST(ParagraphRender, SpacingAndExactLineHeight) {
 TEST(ParagraphRender, PageBreakBeforeStartsANewPageButNeverAnEmptyFirstPage) {
     rtf::ParagraphFormat breaking;
     breaking.pageBreakBefore = true;
-    const RenderedPdf pdf(document({block(paragraph("Cover", breaking)),
-                                    block(paragraph("Chapter", breaking))}));
+    const RenderedPdf pdf(
+        document({block(paragraph("Cover", breaking)), block(paragraph("Chapter", breaking))}));
     EXPECT_EQ(pdf.pages(), 2);
     EXPECT_EQ(pdf.find("Cover")->page, 1);
     EXPECT_EQ(pdf.find("Chapter")->page, 2);

@@ -25,8 +25,12 @@ rtf::Paragraph paragraph(const std::string& text, rtf::ParagraphFormat format) {
     return result;
 }
 
-rtf::Block block(rtf::Paragraph paragraph) { return rtf::Block{std::move(paragraph)}; }
-rtf::Block block(rtf::Table table) { return rtf::Block{std::move(table)}; }
+rtf::Block block(rtf::Paragraph paragraph) {
+    return rtf::Block{std::move(paragraph)};
+}
+rtf::Block block(rtf::Table table) {
+    return rtf::Block{std::move(table)};
+}
 
 rtf::Table table(const std::vector<std::vector<std::string>>& rows, int cellWidthTwips) {
     rtf::Table result;

@@ -29,7 +29,7 @@ struct PageSize {
 
 // A PDF written from a model (or a file) in a temporary folder, with readers for its content.
 class RenderedPdf {
-public:
+  public:
     explicit RenderedPdf(const rtf::Document& document);
     RenderedPdf() = default;
 
@@ -41,11 +41,11 @@ public:
     std::string layoutText() const;  // pdftotext -layout
     std::vector<Word> words() const;
     std::optional<Word> find(const std::string& text) const;  // the first word with this text
-    int pages() const;                                // pdfinfo
+    int pages() const;                                        // pdfinfo
     PageSize pageSize(int page) const;
     std::string rawBytes() const;
 
-protected:
+  protected:
     TempFolder folder_;
     std::string path_;
     int printedPages_ = 0;
