@@ -10,6 +10,11 @@
 #include <string>
 #include <vector>
 
+// libemf2svg shuts fontconfig down (FcFini) after it looks a font up for glyph-index text,
+// while Qt still holds fontconfig's caches; fontconfig then aborts the whole process. Here
+// fontconfig lives as long as the process, so shutting it down is a no-op for every caller.
+extern "C" void FcFini(void) {}
+
 namespace vellumor::render::detail {
 namespace {
 
