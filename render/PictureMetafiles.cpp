@@ -204,12 +204,17 @@ std::string emfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     generatorOptions options{};
     options.nameSpace = noNamespace;
     options.svgDelimiter = true;
-    options.emfplus = true;
+    // The EMF+ records' reader trusts sizes inside them and reads past the data; every EMF+
+    // file Word writes carries the plain EMF drawing too, which is what gets drawn.
+    options.emfplus = false;
     options.imgWidth = width;
     options.imgHeight = height;
     char* text = nullptr;
     std::size_t length = 0;
-    const int ok = emf2svg(reinterpret_cast<char*>(emf.data()), emf.size(), &text, &length, &options);
+    // Zeros after the end keep the library's small over-reads of damaged records harmless.
+    const std::size_t size = emf.size();
+    emf.resize(size + 4096, 0);
+    const int ok = emf2svg(reinterpret_cast<char*>(emf.data()), size, &text, &length, &options);
     std::string svg;
     if (ok != 0 && text != nullptr) svg.assign(text, length);
     std::free(text);
