@@ -168,6 +168,12 @@ QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tab
     return result;
 }
 
+// Space or line heights beyond a page (damaged documents) would only print empty pages.
+int FlowBuilder::limitSpacing(int twips) const {
+    const int most = context_.maxPictureHeightTwips > 0 ? context_.maxPictureHeightTwips : 31680;
+    return std::clamp(twips, 0, most);
+}
+
 QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
                                           const QFont& lineFont) {
     const Units& units = context_.units;
@@ -182,15 +188,17 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     // Word processors add the space after one paragraph to the space before the next; Qt would
     // take the larger of the two, so the sum goes before the next paragraph.
     result.setTopMargin(
-        units.scaled(std::max(0, format.spaceBeforeTwips + state.pendingSpaceAfter)));
+        units.scaled(limitSpacing(format.spaceBeforeTwips + state.pendingSpaceAfter)));
     result.setBottomMargin(0);
     if (format.lineSpacing != 0) {
         if (format.lineSpacingMultiple && format.lineSpacing > 0)
             setMultipleSpacing(result, format.lineSpacing / 240.0, lineFont);
         else if (format.lineSpacing > 0)
-            result.setLineHeight(units.scaled(format.lineSpacing), QTextBlockFormat::MinimumHeight);
+            result.setLineHeight(units.scaled(limitSpacing(format.lineSpacing)),
+                                 QTextBlockFormat::MinimumHeight);
         else
-            result.setLineHeight(units.scaled(-format.lineSpacing), QTextBlockFormat::FixedHeight);
+            result.setLineHeight(units.scaled(limitSpacing(-format.lineSpacing)),
+                                 QTextBlockFormat::FixedHeight);
     }
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
     result.setTabPositions(qtTabs(tabs, format, extraLeft, state.widthTwips));
@@ -253,7 +261,7 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         if (const auto* run = std::get_if<rtf::TextRun>(&item)) state.lastFormat = run->format;
     }
     state.previous = cursor.block();
-    state.pendingSpaceAfter = pf.spaceAfterTwips;
+    state.pendingSpaceAfter = limitSpacing(pf.spaceAfterTwips);
 }
 
 void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips) {

@@ -93,6 +93,7 @@ class FlowBuilder {
     void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture, int availableTwips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);
+    int limitSpacing(int twips) const;
     void appendRule(QTextCursor& cursor, FlowState& state);
     QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
                                  const QFont& lineFont);

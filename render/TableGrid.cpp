@@ -55,6 +55,9 @@ std::vector<RowCell> placeRow(const rtf::TableRow& row, int flowWidth) {
     return placed;
 }
 
+// Word processors allow 63 columns; a damaged table with more would make the layout crawl.
+constexpr std::size_t kMostColumns = 63;
+
 std::vector<int> snappedEdges(const std::vector<std::vector<RowCell>>& rows) {
     std::vector<int> all;
     for (const auto& row : rows)
@@ -64,9 +67,12 @@ std::vector<int> snappedEdges(const std::vector<std::vector<RowCell>>& rows) {
         }
     std::sort(all.begin(), all.end());
     std::vector<int> edges;
-    for (int x : all)
-        if (edges.empty() || x - edges.back() >= kSnapTwips) edges.push_back(x);
-    return edges;
+    for (long long snap = kSnapTwips;; snap *= 2) {
+        edges.clear();
+        for (int x : all)
+            if (edges.empty() || x - static_cast<long long>(edges.back()) >= snap) edges.push_back(x);
+        if (edges.size() <= kMostColumns + 1) return edges;
+    }
 }
 
 int nearestEdge(const std::vector<int>& edges, int x) {
