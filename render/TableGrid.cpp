@@ -70,7 +70,8 @@ std::vector<int> snappedEdges(const std::vector<std::vector<RowCell>>& rows) {
     for (long long snap = kSnapTwips;; snap *= 2) {
         edges.clear();
         for (int x : all)
-            if (edges.empty() || x - static_cast<long long>(edges.back()) >= snap) edges.push_back(x);
+            if (edges.empty() || x - static_cast<long long>(edges.back()) >= snap)
+                edges.push_back(x);
         if (edges.size() <= kMostColumns + 1) return edges;
     }
 }
