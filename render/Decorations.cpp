@@ -38,21 +38,26 @@ QFont fontAt(const QTextBlock& block, int position) {
 }
 
 // Fills the gap each tab leaves before a stop that has a leader, flush with the stop's side.
-void paintLeaders(QPainter& painter, const QTextBlock& block, const QPointF& origin,
-                  const BlockDecoration& decoration, const Units& units) {
+// A tab without a leader is filled with spaces: invisible, but the PDF's text then reads
+// across the gap as one line ("1. First item") instead of as two columns.
+void paintTabs(QPainter& painter, const QTextBlock& block, const QPointF& origin,
+               const BlockDecoration* decoration, const Units& units) {
     const QString text = block.text();
     const QTextLayout* layout = block.layout();
     for (int i = text.indexOf(QChar('\t')); i >= 0; i = text.indexOf(QChar('\t'), i + 1)) {
         const QTextLine line = layout->lineForTextPosition(i);
         if (!line.isValid()) continue;
         const qreal x0 = line.cursorToX(i), x1 = line.cursorToX(i + 1);
-        const auto stop =
-            std::find_if(decoration.tabs.begin(), decoration.tabs.end(),
-                         [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > x0 + 1; });
-        if (stop == decoration.tabs.end() || stop->leader == rtf::TabStop::Leader::None) continue;
+        rtf::TabStop::Leader leader = rtf::TabStop::Leader::None;
+        if (decoration) {
+            const auto stop = std::find_if(
+                decoration->tabs.begin(), decoration->tabs.end(),
+                [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > x0 + 1; });
+            if (stop != decoration->tabs.end()) leader = stop->leader;
+        }
         const QFont font = fontAt(block, i);
         const QFontMetricsF metrics(font, painter.device());
-        const QChar c = leaderCharacter(stop->leader);
+        const QChar c = leader == rtf::TabStop::Leader::None ? QChar(' ') : leaderCharacter(leader);
         const qreal advance = metrics.horizontalAdvance(c);
         if (advance <= 0) continue;
         const qreal space = x1 - x0 - advance * 0.5;
@@ -135,19 +140,20 @@ void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& ori
 void paintDecorations(QPainter& painter, const QTextDocument& document,
                       const std::vector<BlockDecoration>& decorations, const QRectF& clip,
                       const Units& units) {
-    if (decorations.empty()) return;
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const BlockDecoration* decoration = decorationOf(block, decorations);
-        if (!decoration) continue;
+        if (!decoration && !block.text().contains(QChar('\t'))) continue;
         const QRectF rect = layout->blockBoundingRect(block);
         if (!rect.intersects(clip)) continue;
         const QPointF origin = rect.topLeft();
         painter.save();
-        paintLeaders(painter, block, origin, *decoration, units);
-        const rtf::Borders& b = decoration->borders;
-        if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())
-            paintBorders(painter, block, origin, decorations, units);
+        paintTabs(painter, block, origin, decoration, units);
+        if (decoration) {
+            const rtf::Borders& b = decoration->borders;
+            if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())
+                paintBorders(painter, block, origin, decorations, units);
+        }
         painter.restore();
     }
 }

@@ -74,6 +74,8 @@ TEST(ParagraphRender, ListLabelHangsAtTheFirstLineIndentAndTextAtTheLeftIndent) 
     EXPECT_NEAR(text->xMin, kLeftMargin + 36, 0.5);
     EXPECT_NEAR(pears->xMin, kLeftMargin + 36, 0.5);
     EXPECT_NE(pdf.text().find("\xE2\x80\xA2"), std::string::npos);
+    // The gap after the label reads as a space, so the PDF's text keeps label and item together.
+    EXPECT_NE(pdf.text().find("1. Apples"), std::string::npos) << pdf.text();
 }
 
 TEST(ParagraphRender, TabStopsOfEachKindAndLeaders) {
