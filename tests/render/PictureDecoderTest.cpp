@@ -359,9 +359,9 @@ TEST(PictureDecoder, DamagedRealPicturesNeverCrash) {
             const DecodedPicture d = decodePicture(p, kRaster);
             EXPECT_TRUE(!d.image.isNull() || !d.problem.empty());
         }
-        for (int round = 0; round < 12; ++round) {
+        for (int round = 0; round < 40; ++round) {
             rtf::Picture p = original;
-            for (int flips = 0; flips < 8; ++flips)
+            for (int flips = 0, count = 1 + int(random() % 16); flips < count; ++flips)
                 p.data[random() % p.data.size()] = std::uint8_t(random());
             const DecodedPicture d = decodePicture(p);  // the SVG alone, as the renderer asks
             EXPECT_TRUE(!d.image.isNull() || !d.svg.isEmpty() || !d.problem.empty());
