@@ -3,3 +3,9 @@ function(vellumor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
     -Wno-restrict)  # GCC 12 reports false positives inside std::string
 endfunction()
+
+# The sanitizers' instrumentation makes GCC 12 see uninitialised std::optional members where
+# there are none.
+if(VELLUMOR_SANITIZE)
+  add_compile_options(-Wno-maybe-uninitialized)
+endif()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vellumor and runs every test. With time to spare (the default
-# outside CI, or VELLUMOR_SANITIZE=1) the unit tests run again under ASan and UBSan.
+# outside CI, or VELLUMOR_SANITIZE=1) the tests that need no window run again under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +14,7 @@ QT_QPA_PLATFORM=offscreen ctest --preset default -j "$jobs"
 
 if [ "${VELLUMOR_SANITIZE:-${CI:+0}}" != "0" ]; then
   cmake --preset sanitize >/dev/null
-  cmake --build --preset sanitize -j "$jobs"
+  cmake --build --preset sanitize -j "$jobs" --target logic_tests
   ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
-    ctest --preset sanitize -j "$jobs" -L unit
+    ctest --preset sanitize -j "$jobs" -L logic
 fi

@@ -17,7 +17,10 @@ int main(int argc, char** argv) {
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("VELLUMOR_PLATFORM_ROOT", home.folder("platform-root").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", home.folder("runtime").c_str(), 1);
+    const std::string runtime = home.folder("runtime");
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);  // Qt wants 0700
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // The build's folders, unless the caller named others (0: an existing value stays).
     setenv("VELLUMOR_BIN_DIR", VELLUMOR_TEST_BIN_DIR, 0);
