@@ -24,10 +24,10 @@
 namespace vellumor::ui {
 namespace {
 
-QFont fontFrom(const FontSpec& spec) {
-    QFont font(QString::fromLatin1(spec.face));
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
+QFont fontFrom(const FontLayout& layout) {
+    QFont font(QString::fromLatin1(layout.face));
+    font.setPointSizeF(layout.pointSize);
+    font.setBold(layout.bold);
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
@@ -35,10 +35,10 @@ QFont fontFrom(const FontSpec& spec) {
 }
 
 void setColours(QWidget* widget, QPalette::ColorRole foreRole, QPalette::ColorRole backRole,
-                const ControlSpec& spec) {
+                const ControlLayout& layout) {
     QPalette palette = widget->palette();
-    const QColor fore = colourFromWord(spec.foreColour, palette);
-    const QColor back = colourFromWord(spec.backColour, palette);
+    const QColor fore = colourFromWord(layout.foreColour, palette);
+    const QColor back = colourFromWord(layout.backColour, palette);
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, foreRole, fore);
         palette.setColor(group, backRole, back);
@@ -62,16 +62,16 @@ void installFontSubstitutes() {
 
 Form1::Form1(QWidget* parent) : QWidget(parent), fatal_(endWithReport) {
     installFontSubstitutes();
-    const FormSpec& spec = form1();
-    setObjectName(QString::fromLatin1(spec.name));
+    const FormLayout& layout = form1();
+    setObjectName(QString::fromLatin1(layout.name));
     // Fixed single border: title bar with system menu, minimise and close, no maximise.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(twipsToPixels(spec.clientWidth), twipsToPixels(spec.clientHeight));
-    setFont(fontFrom(spec.font));
+    setFixedSize(twipsToPixels(layout.clientWidth), twipsToPixels(layout.clientHeight));
+    setFont(fontFrom(layout.font));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, colourFromWord(spec.backColour, palette));
+    palette.setColor(QPalette::Window, colourFromWord(layout.backColour, palette));
     setPalette(palette);
     setAutoFillBackground(true);
     QPixmap noIcon(32, 32);
@@ -107,30 +107,30 @@ QWidget* Form1::container(const char* name) const {
 
 void Form1::buildControls() {
     std::vector<std::pair<int, QWidget*>> tabOrder;
-    for (const ControlSpec& spec : form1Controls()) {
-        QWidget* parent = container(spec.container);
+    for (const ControlLayout& layout : form1Controls()) {
+        QWidget* parent = container(layout.container);
         QWidget* widget = nullptr;
-        switch (spec.kind) {
+        switch (layout.kind) {
             case ControlKind::Frame: {
-                frame_ = new QGroupBox(QString::fromUtf8(spec.text), parent);
+                frame_ = new QGroupBox(QString::fromUtf8(layout.text), parent);
                 frame_->setAutoFillBackground(true);
-                setColours(frame_, QPalette::WindowText, QPalette::Window, spec);
+                setColours(frame_, QPalette::WindowText, QPalette::Window, layout);
                 widget = frame_;
                 break;
             }
             case ControlKind::TextBox: {
-                text1_ = new QLineEdit(QString::fromUtf8(spec.text), parent);
+                text1_ = new QLineEdit(QString::fromUtf8(layout.text), parent);
                 text1_->setMaxLength(INT_MAX);  // no length limit
-                setColours(text1_, QPalette::Text, QPalette::Base, spec);
+                setColours(text1_, QPalette::Text, QPalette::Base, layout);
                 widget = text1_;
                 break;
             }
             case ControlKind::PushButton: {
-                auto* button = new QPushButton(QString::fromUtf8(spec.text), parent);
+                auto* button = new QPushButton(QString::fromUtf8(layout.text), parent);
                 button->setAutoDefault(false);
                 button->setDefault(false);
-                setColours(button, QPalette::ButtonText, QPalette::Button, spec);
-                const std::string name = spec.name;
+                setColours(button, QPalette::ButtonText, QPalette::Button, layout);
+                const std::string name = layout.name;
                 connect(button, &QPushButton::clicked, this, [this, name] {
                     const auto found = clickHandlers_.find(name);
                     if (found != clickHandlers_.end() && found->second) runUntrapped(found->second);
@@ -144,14 +144,14 @@ void Form1::buildControls() {
                 model_ = new FileListModel(fileList_);
                 list_->setModel(model_);
                 list_->header()->resizeSection(0, twipsToPixels(kListColumnWidth));
-                setColours(list_, QPalette::Text, QPalette::Base, spec);
+                setColours(list_, QPalette::Text, QPalette::Base, layout);
                 widget = list_;
                 break;
             }
             case ControlKind::ProgressBar: {
                 progress_ = new TextProgressBar(parent);
-                progress_->setCaption(QString::fromUtf8(spec.text));
-                setColours(progress_, QPalette::ButtonText, QPalette::Window, spec);
+                progress_->setCaption(QString::fromUtf8(layout.text));
+                setColours(progress_, QPalette::ButtonText, QPalette::Window, layout);
                 progress_->setAutoFillBackground(true);
                 widget = progress_;
                 break;
@@ -160,13 +160,13 @@ void Form1::buildControls() {
             case ControlKind::SkinFramework:
                 continue;  // not visible: the dialog and the skin are services of their own
         }
-        widget->setObjectName(QString::fromLatin1(spec.name));
-        widget->setGeometry(twipsToPixels(spec.left), twipsToPixels(spec.top),
-                            twipsToPixels(spec.width), twipsToPixels(spec.height));
-        widget->setFont(fontFrom(spec.font));
-        if (spec.toolTip != nullptr) widget->setToolTip(QString::fromUtf8(spec.toolTip));
-        if (spec.tabIndex != kNoTabIndex && widget->focusPolicy() != Qt::NoFocus)
-            tabOrder.emplace_back(spec.tabIndex, widget);
+        widget->setObjectName(QString::fromLatin1(layout.name));
+        widget->setGeometry(twipsToPixels(layout.left), twipsToPixels(layout.top),
+                            twipsToPixels(layout.width), twipsToPixels(layout.height));
+        widget->setFont(fontFrom(layout.font));
+        if (layout.toolTip != nullptr) widget->setToolTip(QString::fromUtf8(layout.toolTip));
+        if (layout.tabIndex != kNoTabIndex && widget->focusPolicy() != Qt::NoFocus)
+            tabOrder.emplace_back(layout.tabIndex, widget);
     }
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });

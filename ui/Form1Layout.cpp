@@ -7,7 +7,7 @@
 namespace vellumor::ui {
 namespace {
 
-constexpr FormSpec kForm1{"Form1", 8040, 4785, colour::kWhite, kWindowFont};
+constexpr FormLayout kForm1{"Form1", 8040, 4785, colour::kWhite, kWindowFont};
 
 constexpr const char* kListToolTip =
     "Drag and drop files here. Double-click item to remove it. Move bar to right and out of "
@@ -17,7 +17,7 @@ using K = ControlKind;
 namespace c = colour;
 
 // clang-format off
-constexpr std::array<ControlSpec, 12> kControls{{
+constexpr std::array<ControlLayout, 12> kControls{{
     // name            kind              container  text                            left  top   width height font         fore            back                  tooltip       tab
     {"Frame2",         K::Frame,         nullptr,   "Save PDF Files To This Folder", 120, 2790, 7800, 825,  kWindowFont, c::kButtonText, c::kWhite,            nullptr,      1},
     {"Text1",          K::TextBox,       "Frame2",  "",                              225, 300,  6780, 345,  kWindowFont, c::kWindowText, c::kWindowBackground, nullptr,      2},
@@ -36,16 +36,16 @@ constexpr std::array<ControlSpec, 12> kControls{{
 
 }  // namespace
 
-const FormSpec& form1() {
+const FormLayout& form1() {
     return kForm1;
 }
 
-std::span<const ControlSpec> form1Controls() {
+std::span<const ControlLayout> form1Controls() {
     return kControls;
 }
 
-const ControlSpec* findControl(const char* name) {
-    for (const ControlSpec& control : kControls) {
+const ControlLayout* findControl(const char* name) {
+    for (const ControlLayout& control : kControls) {
         if (std::strcmp(control.name, name) == 0) return &control;
     }
     return nullptr;

@@ -16,7 +16,7 @@ enum class ControlKind {
     SkinFramework,  // not visible: the window-skinning component
 };
 
-struct FontSpec {
+struct FontLayout {
     const char* face;
     double pointSize;
     bool bold;
@@ -33,37 +33,37 @@ inline constexpr std::uint32_t kButtonText = 0x80000012;
 
 inline constexpr int kNoTabIndex = -1;
 
-struct ControlSpec {
+struct ControlLayout {
     const char* name;
     ControlKind kind;
     const char* container;  // nullptr: the window itself
     const char* text;
     int left, top, width, height;  // twips, relative to the container's client area
-    FontSpec font;
+    FontLayout font;
     std::uint32_t foreColour, backColour;
     const char* toolTip;  // nullptr: none
     int tabIndex;         // kNoTabIndex for the invisible components
 };
 
-struct FormSpec {
+struct FormLayout {
     const char* name;
     int clientWidth, clientHeight;  // twips
     std::uint32_t backColour;
-    FontSpec font;
+    FontLayout font;
 };
 
-inline constexpr FontSpec kWindowFont{"Arial", 9.0, true};
-inline constexpr FontSpec kButtonFont{"Arial", 11.25, true};
+inline constexpr FontLayout kWindowFont{"Arial", 9.0, true};
+inline constexpr FontLayout kButtonFont{"Arial", 11.25, true};
 
 inline constexpr int kListColumnWidth = 7000;  // twips; narrower than the list on purpose
 inline constexpr const char* kListColumnTitle = "RTF Files";
 inline constexpr const char* kProgressRestText = "Progress Bar";
 
-const FormSpec& form1();
+const FormLayout& form1();
 // In the order in which the window creates them.
-std::span<const ControlSpec> form1Controls();
+std::span<const ControlLayout> form1Controls();
 // nullptr when no control has that name.
-const ControlSpec* findControl(const char* name);
+const ControlLayout* findControl(const char* name);
 
 // Twips to pixels (15 to a pixel), rounded as the toolkit places fractional positions.
 int twipsToPixels(double twips);

@@ -26,18 +26,18 @@ void put32(QByteArray& out, std::int64_t value) {
     put16(out, int((value >> 16) & 0xFFFF));
 }
 
-struct EntrySpec {
+struct CursorEntry {
     int width, height, hotX, hotY;
     QByteArray payload;
 };
 
-QByteArray cursorFile(const std::vector<EntrySpec>& entries, int type = 2) {
+QByteArray cursorFile(const std::vector<CursorEntry>& entries, int type = 2) {
     QByteArray out;
     put16(out, 0);
     put16(out, type);
     put16(out, int(entries.size()));
     std::int64_t offset = 6 + 16 * std::int64_t(entries.size());
-    for (const EntrySpec& e : entries) {
+    for (const CursorEntry& e : entries) {
         out.append(char(e.width & 0xFF)).append(char(e.height & 0xFF)).append('\0').append('\0');
         put16(out, e.hotX);
         put16(out, e.hotY);
@@ -45,7 +45,7 @@ QByteArray cursorFile(const std::vector<EntrySpec>& entries, int type = 2) {
         put32(out, offset);
         offset += e.payload.size();
     }
-    for (const EntrySpec& e : entries) out.append(e.payload);
+    for (const CursorEntry& e : entries) out.append(e.payload);
     return out;
 }
 

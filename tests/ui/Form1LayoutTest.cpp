@@ -43,25 +43,25 @@ TEST(Form1Layout, WindowIsAFixedSizeWithMinimiseAndCloseButNoMaximise) {
 TEST(Form1Layout, EveryVisibleControlStandsWhereTheTableSays) {
     Form1 window;
     int checked = 0;
-    for (const ControlSpec& spec : form1Controls()) {
-        auto* widget = window.findChild<QWidget*>(spec.name);
-        if (spec.kind == ControlKind::CommonDialog || spec.kind == ControlKind::SkinFramework) {
-            EXPECT_EQ(widget, nullptr) << spec.name;
+    for (const ControlLayout& layout : form1Controls()) {
+        auto* widget = window.findChild<QWidget*>(layout.name);
+        if (layout.kind == ControlKind::CommonDialog || layout.kind == ControlKind::SkinFramework) {
+            EXPECT_EQ(widget, nullptr) << layout.name;
             continue;
         }
-        ASSERT_NE(widget, nullptr) << spec.name;
+        ASSERT_NE(widget, nullptr) << layout.name;
         ++checked;
-        const QRect expected(twipsToPixels(spec.left), twipsToPixels(spec.top),
-                             twipsToPixels(spec.width), twipsToPixels(spec.height));
-        EXPECT_EQ(widget->geometry(), expected) << spec.name;
-        const QString container = spec.container ? spec.container : "Form1";
-        EXPECT_EQ(widget->parentWidget()->objectName(), container) << spec.name;
-        EXPECT_EQ(textOf(widget), QString::fromUtf8(spec.text)) << spec.name;
-        EXPECT_EQ(widget->font().family(), "Arial") << spec.name;
-        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), spec.font.pointSize) << spec.name;
-        EXPECT_TRUE(widget->font().bold()) << spec.name;
-        EXPECT_EQ(widget->toolTip(), spec.toolTip ? QString::fromUtf8(spec.toolTip) : QString())
-            << spec.name;
+        const QRect expected(twipsToPixels(layout.left), twipsToPixels(layout.top),
+                             twipsToPixels(layout.width), twipsToPixels(layout.height));
+        EXPECT_EQ(widget->geometry(), expected) << layout.name;
+        const QString container = layout.container ? layout.container : "Form1";
+        EXPECT_EQ(widget->parentWidget()->objectName(), container) << layout.name;
+        EXPECT_EQ(textOf(widget), QString::fromUtf8(layout.text)) << layout.name;
+        EXPECT_EQ(widget->font().family(), "Arial") << layout.name;
+        EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), layout.font.pointSize) << layout.name;
+        EXPECT_TRUE(widget->font().bold()) << layout.name;
+        EXPECT_EQ(widget->toolTip(), layout.toolTip ? QString::fromUtf8(layout.toolTip) : QString())
+            << layout.name;
     }
     EXPECT_EQ(checked, 10);
 }
