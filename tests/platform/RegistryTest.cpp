@@ -19,13 +19,6 @@ namespace status = registry_status;
 
 constexpr const char* kKey = "Software\\Brindlecove PDF Writer";
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class RegistryTest : public ::testing::Test {
   protected:
     TempFolder temp;
@@ -54,7 +47,8 @@ TEST_F(RegistryTest, KeyAndValueNamesCompareWithoutCase) {
     EXPECT_EQ(registry.RegSetValueExA(same, "OUTPUTFILE", "/out/b.pdf"), status::kSuccess);
     EXPECT_EQ(registry.RegQueryValueExA(same, "OutputFile", text), status::kSuccess);
     EXPECT_EQ(text, "/out/b.pdf");
-    const std::string hive = fileText(registry.hiveFile(RegistryHive::CurrentUser));
+    const std::string hive =
+        vellumor::testing::readWholeFile(registry.hiveFile(RegistryHive::CurrentUser));
     EXPECT_NE(hive.find("OutputFile="), std::string::npos) << hive;
     EXPECT_EQ(hive.find("OUTPUTFILE"), std::string::npos) << hive;
     // Creating the key again under another spelling opens the same key.

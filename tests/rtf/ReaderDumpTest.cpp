@@ -11,17 +11,11 @@
 
 #include "rtf/DocumentDump.h"
 #include "rtf/Reader.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
-}
 
 std::vector<std::string> caseNames() {
     std::vector<std::string> names;
@@ -36,18 +30,20 @@ class ReaderDump : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(ReaderDump, MatchesExpectedDump) {
     const fs::path dir = VELLUMOR_RTF_CASES_DIR;
-    const std::string rtf = readFile(dir / (GetParam() + ".rtf"));
+    const std::string rtf =
+        vellumor::testing::readWholeFile((dir / (GetParam() + ".rtf")).string());
     const fs::path expectedPath = dir / (GetParam() + ".dump");
-    ASSERT_TRUE(fs::exists(expectedPath)) << "no " << expectedPath << ": run tests/rtf/regenerate-dumps.sh";
-    const std::string expected = readFile(expectedPath);
+    ASSERT_TRUE(fs::exists(expectedPath))
+        << "no " << expectedPath << ": run tests/rtf/regenerate-dumps.sh";
+    const std::string expected = vellumor::testing::readWholeFile(expectedPath.string());
     const std::string actual = vellumor::rtf::dumpDocument(vellumor::rtf::readRtf(rtf));
     EXPECT_EQ(actual, expected) << "the reader's output for " << GetParam()
                                 << ".rtf changed; if on purpose, run tests/rtf/regenerate-dumps.sh";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderDump, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
+                         [](const ::testing::TestParamInfo<std::string>& caseInfo) {
+                             std::string name = caseInfo.param;
                              for (char& c : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              }

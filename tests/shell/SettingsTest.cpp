@@ -19,13 +19,6 @@ namespace {
 
 using testing::TempFolder;
 
-std::string fileText(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(Settings, MissingValueGivesTheDefaultButAnEmptyOneStaysEmpty) {
     TempFolder config;
     IniProfileStore store(config.path());
@@ -39,7 +32,7 @@ TEST(Settings, WritesReachTheFileBeforeReturning) {
     IniProfileStore store(config.path());
     WriteSetting(store, "Location", "/srv/pdf 100%/");
     WriteSetting(store, "ShowAgain", "1");
-    const std::string text = fileText(config.path() + "/Brindlecove.ini");
+    const std::string text = vellumor::testing::readWholeFile(config.path() + "/Brindlecove.ini");
     EXPECT_NE(text.find("[Vellumor]"), std::string::npos);
     EXPECT_NE(text.find("ShowAgain=1"), std::string::npos);
     IniProfileStore other(config.path());
@@ -50,8 +43,9 @@ TEST(Settings, DefaultsToTheXdgConfigurationFolder) {
     // The test main points XDG_CONFIG_HOME at a temporary folder.
     IniProfileStore store;
     WriteSetting(store, "Extension", "txt");
-    EXPECT_EQ(fileText(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Brindlecove.ini")
-                  .find("Extension=txt") != std::string::npos,
+    EXPECT_EQ(vellumor::testing::readWholeFile(std::string(std::getenv("XDG_CONFIG_HOME")) +
+                                               "/Brindlecove.ini")
+                      .find("Extension=txt") != std::string::npos,
               true);
 }
 
@@ -59,8 +53,8 @@ TEST(Settings, UnwritableStoreFailsToTheCaller) {
     TempFolder config;
     const std::string locked = config.folder("locked");
     IniProfileStore store(locked);
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
     EXPECT_ANY_THROW(WriteSetting(store, "Location", "x"));
 }

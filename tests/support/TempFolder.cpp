@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace vellumor::testing {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vellumor-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "vellumor-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }
@@ -31,6 +33,11 @@ std::string TempFolder::folder(const std::string& relative) const {
     const std::filesystem::path full = std::filesystem::path(path_) / relative;
     std::filesystem::create_directories(full);
     return full.string();
+}
+
+std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace vellumor::testing

@@ -5,7 +5,7 @@
 namespace vellumor::testing {
 
 class TempFolder {
-public:
+  public:
     TempFolder();
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
@@ -16,8 +16,11 @@ public:
     std::string file(const std::string& relative, const std::string& contents = {}) const;
     std::string folder(const std::string& relative) const;
 
-private:
+  private:
     std::string path_;
 };
+
+// The whole file as bytes ("" when it cannot be read).
+std::string readWholeFile(const std::string& path);
 
 }  // namespace vellumor::testing
