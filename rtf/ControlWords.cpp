@@ -46,6 +46,7 @@ const ControlWordInfo kWords[] = {
     {"nestcell", K::Flag, 0, Op::NestCell},
     {"nestrow", K::Flag, 0, Op::NestRow},
     {"chftn", K::Flag, 0, Op::Chftn},
+    {"chpgn", K::Flag, 0, Op::Chpgn},
     {"*", K::Flag, 0, Op::Star},
     // ----- destinations the reader reads
     {"fonttbl", K::Destination, 0, Op::FontTable},

@@ -19,7 +19,7 @@ enum class WordKind : std::uint8_t {
 enum class Op : std::uint16_t {
     None,
     // symbols and breaks
-    Text, Par, Line, Page, Sect, Tab, Cell, Row, NestCell, NestRow, Column, Chftn,
+    Text, Par, Line, Page, Sect, Tab, Cell, Row, NestCell, NestRow, Column, Chftn, Chpgn,
     // destinations
     SkipDest, FontTable, ColorTable, StyleSheet, ListTable, List, ListLevel, LevelText,
     LevelNumbers, ListOverrideTable, ListOverride, Info, InfoTitle, InfoSubject, InfoAuthor,
