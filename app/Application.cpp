@@ -64,10 +64,6 @@ void Application::wireHandlers() {
     // Every change of the output folder box is remembered at once.
     w.setOutputFolderChangeHandler(
         [this](const std::string& text) { outputFolder_.Text1_Change(text); });
-    // Closing the window ends the program at once, after putting the user's default printer
-    // back when an export run has switched it.
-    w.setCloseHandler(
-        [this] { Form_Unload([this] { exportRun_.restoreDefaultPrinterIfRunning(); }); });
     // Files dragged onto the list. Its double-click and Delete key are the window's own.
     w.setDragHandlers([](DragData& data, int& effect) { OLEDragOver(data, effect); },
                       [&list](DragData& data) { OLEDragDrop(data, list); });
@@ -83,6 +79,10 @@ void Application::startUp() {
 }
 
 void Application::start() {
+    // Closing the running program ends the process at once (after putting the default printer
+    // back); wired here, not at construction, so a window that never started closes quietly.
+    window_.setCloseHandler(
+        [this] { Form_Unload([this] { exportRun_.restoreDefaultPrinterIfRunning(); }); });
     startUp();
     window_.show();
 }
