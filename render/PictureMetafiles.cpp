@@ -110,6 +110,24 @@ void dropDoubledImageTransforms(std::string& svg) {
     }
 }
 
+// A metafile's polyline is a line and never filled, but SVG fills a polyline black unless told
+// otherwise, and the library's SVG writer does not say: a chart's frame became a black box.
+void unfillPolylines(std::string& svg) {
+    static const std::string kStyle = "style=\"";
+    std::size_t at = 0;
+    while ((at = svg.find("<polyline", at)) != std::string::npos) {
+        const std::size_t end = svg.find("/>", at);
+        if (end == std::string::npos) break;
+        const std::size_t style = svg.find(kStyle, at);
+        const std::size_t close = style < end ? svg.find('"', style + kStyle.size()) : std::string::npos;
+        if (close == std::string::npos || close > end)
+            svg.insert(at + 9, " style=\"fill:none\"");
+        else if (svg.substr(style, close - style).find("fill:") == std::string::npos)
+            svg.insert(style + kStyle.size(), "fill:none; ");
+        at += 9;
+    }
+}
+
 }  // namespace
 
 std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int height,
@@ -153,6 +171,7 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
         if (ok && text != nullptr) svg.assign(text, length);
     }
     dropDoubledImageTransforms(svg);
+    unfillPolylines(svg);
     wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
     if (svg.empty()) problem = "the Windows metafile could not be played";
     return svg;

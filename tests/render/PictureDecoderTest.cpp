@@ -170,6 +170,23 @@ TEST(PictureDecoder, WindowsMetafilesFromTheCorpusAreDrawn) {
     }
 }
 
+// A chart's frame is a closed polyline: a line, not a filled area. Filled, it hid the plot
+// behind a black box.
+TEST(PictureDecoder, MetafilePolylinesAreNotFilled) {
+    CORPUS_PICTURE(wmf, "rtfparser-rs_file-with-image.rtf", "\\wmetafile", 0);
+    const DecodedPicture d = decodePicture(*wmf, kRaster);
+    ASSERT_FALSE(d.image.isNull()) << d.problem;
+    EXPECT_LT(inkShare(d.image), 0.3);
+    const QImage argb = d.image.convertToFormat(QImage::Format_ARGB32);
+    long dark = 0;
+    for (int y = 0; y < argb.height(); ++y)
+        for (int x = 0; x < argb.width(); ++x) {
+            const QColor c = QColor::fromRgba(argb.pixel(x, y));
+            if (c.alpha() > 128 && c.lightness() < 30) ++dark;
+        }
+    EXPECT_LT(double(dark) / (double(argb.width()) * argb.height()), 0.05);
+}
+
 // Word's metafile wrapping of a bitmap: one DIB blitted over the whole window.
 TEST(PictureDecoder, BitmapWrappedInAMetafileKeepsItsOwnPixels) {
     CORPUS_PICTURE(wmf, "rtfjs_simplepict.rtf", "\\wmetafile", 0);
