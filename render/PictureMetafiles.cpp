@@ -119,7 +119,8 @@ void unfillPolylines(std::string& svg) {
         const std::size_t end = svg.find("/>", at);
         if (end == std::string::npos) break;
         const std::size_t style = svg.find(kStyle, at);
-        const std::size_t close = style < end ? svg.find('"', style + kStyle.size()) : std::string::npos;
+        const std::size_t close =
+            style < end ? svg.find('"', style + kStyle.size()) : std::string::npos;
         if (close == std::string::npos || close > end)
             svg.insert(at + 9, " style=\"fill:none\"");
         else if (svg.substr(style, close - style).find("fill:") == std::string::npos)
