@@ -1880,9 +1880,15 @@ std::string Reader::decodeLevelText(const ListLevelDef& level, const std::array<
     length = std::min(length, level.text.size() - 1);
     int codePage = docCodePage_;
     bool wingdings = false;
+    // A bullet written as a Symbol-font code (U+F0B7) in a font that is not a symbol font, or in
+    // a font missing from the font table, still means the Symbol font's bullet: no text font
+    // has a glyph there.
+    bool symbolCodes = true;
     if (auto it = fonts_.find(level.font); level.font >= 0 && it != fonts_.end()) {
         codePage = it->second.codePage;
         wingdings = it->second.wingdings;
+        const std::string named = upper(it->second.name);
+        symbolCodes = !wingdings && named.find("DINGS") == std::string::npos && named.find("DINGBATS") == std::string::npos;
     }
     std::string bytes;
     auto flush = [&] {
@@ -1917,7 +1923,7 @@ std::string Reader::decodeLevelText(const ListLevelDef& level, const std::array<
             if (wingdings && cp >= 0xF000 && cp <= 0xF0FF) {
                 const char32_t m = wingdingsToUnicode(static_cast<std::uint8_t>(cp - 0xF000));
                 if (m) cp = m;
-            } else if (codePage == kCodePageSymbol && cp >= 0xF000 && cp <= 0xF0FF) {
+            } else if (cp <= 0xF0FF && ((codePage == kCodePageSymbol && cp >= 0xF000) || (symbolCodes && cp >= 0xF020))) {
                 cp = symbolToUnicode(static_cast<std::uint8_t>(cp - 0xF000));
             }
             appendUtf8(out, cp);
