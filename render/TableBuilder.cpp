@@ -165,8 +165,11 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
             if (!isBlank(absorbed->blocks)) appendBlocksTo(cellCursor, absorbed->blocks, inner);
         finishFlow(inner);
         // The cell's format lives in its first block's character format, which the paragraph
-        // just set: the cell's own properties go on top of it.
+        // just set: the cell's own properties go on top of it. A character background there
+        // (highlight carried into an empty paragraph) would be read as the cell's shading and
+        // fill the whole cell; only the cell's own shading fills it.
         QTextCharFormat format = qtCell.format();
+        format.clearBackground();
         format.merge(cellFormat(cell, row, units));
         qtCell.setFormat(format);
     }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QColor>
 #include <QImage>
 
 #include "RenderSupport.h"
@@ -140,6 +141,31 @@ TEST(PageRender, TableCellsInRowOrderAtTheirBoundaries) {
     EXPECT_NEAR(a1->yMin, b1->yMin, 0.1);
     EXPECT_GT(a2->yMin, a1->yMin);
     EXPECT_GT(after->yMin, a2->yMin);
+}
+
+// An empty paragraph takes the format of the text before it; a highlight there must not turn
+// into the shading of the table cell the paragraph sits in.
+TEST(PageRender, HighlightBeforeATableDoesNotFillItsEmptyCells) {
+    rtf::CharFormat inverse;
+    inverse.highlight = rtf::Color{0, 0, 0};
+    inverse.color = rtf::Color{255, 255, 255};
+    rtf::Paragraph heading;
+    heading.content.push_back(run("Heading", inverse));
+    rtf::Table t = table({{"Fee", "x"}}, 4000);
+    t.rows[0].cells[1].blocks = {block(rtf::Paragraph{})};
+    const RenderedPdf pdf(document({block(heading), block(t), block(paragraph("After"))}));
+    const auto fee = pdf.find("Fee");
+    ASSERT_TRUE(fee);
+    const std::string root = pdf.path() + "-page";
+    commandOutput("pdftoppm -r 72 -png -singlefile -f 1 -l 1 '" + pdf.path() + "' '" + root + "'");
+    const QImage page(QString::fromStdString(root + ".png"));
+    ASSERT_FALSE(page.isNull());
+    // The second cell spans 290 to 490 points across; sample the row's middle line there.
+    const int y = int((fee->yMin + fee->yMax) / 2);
+    int dark = 0, all = 0;
+    for (int x = 300; x < 480; ++x, ++all)
+        if (QColor(page.pixel(x, y)).lightness() < 60) ++dark;
+    EXPECT_LT(dark, all / 10);
 }
 
 TEST(PageRender, MergedAndNestedCells) {
