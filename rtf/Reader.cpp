@@ -170,6 +170,7 @@ struct FieldCtx {
     bool emitted = false;
     std::string stored;
     CharFormat format;
+    bool formatFromText = false;  // format is the one of the instruction's or result's own text
     int story = 0;
 };
 
@@ -1580,6 +1581,11 @@ void Reader::emitText(std::string_view utf8) {
         }
         return;
     }
+    if (dest == Dest::FieldInst && !fields_.empty() && trim(fields_.back().instruction).empty() &&
+        !trim(utf8).empty()) {
+        fields_.back().format = st().chr;  // a field without a result prints like its instruction
+        fields_.back().formatFromText = true;
+    }
     if (std::string* sink = textSink()) {
         if (sink->size() < 1'000'000) sink->append(utf8);
     }
@@ -1590,6 +1596,12 @@ void Reader::emitBodyText(std::string_view utf8) {
     if (s.chr.hidden) return;  // hidden text stays out of the model
     afterShpPict_ = false;
     if (FieldCtx* field = resultField(); field != nullptr && field->kind == FieldCtx::Kind::Page) {
+        // The number prints in the format of the result the writer stored ("8" in 6 points),
+        // not of the group around the field.
+        if (field->stored.empty()) {
+            field->format = s.chr;
+            field->formatFromText = true;
+        }
         if (field->stored.size() < 10000) field->stored.append(utf8);
         return;
     }
@@ -1681,7 +1693,7 @@ void Reader::startFieldResult() {
         field.pageKind = name == "PAGE" ? PageField::Kind::Page
                          : name == "NUMPAGES" ? PageField::Kind::NumPages
                                               : PageField::Kind::SectionPages;
-        field.format = st().chr;
+        if (!field.formatFromText) field.format = st().chr;
     }
 }
 
