@@ -390,7 +390,6 @@ private:
     std::string shapeName_;
     bool shapeProduced_ = false;
     bool afterShpPict_ = false;
-    bool rtfSeen_ = false;    // \rtf read: the group that closes next is the document's own
     bool chftnSeen_ = false;  // \chftn since the last note: the next note's mark is automatic
     CharFormat chftnFormat_;   // the format of that \chftn, for the note's mark
 };
@@ -442,16 +441,15 @@ Document Reader::read() {
                 break;
             case Token::Kind::GroupEnd:
                 if (stack_.size() == 2 && overflow_ == 0 && sawRoot) {
-                    // The document's group closes. Before \rtf (a stray group in front of the
-                    // document) it is ignored when more RTF follows (a control word or a group,
-                    // and another "}" later). After \rtf the document ends here, whatever
-                    // follows, as word processors read it.
+                    // The document's group closes. If more RTF follows (a control word or a
+                    // group, and another "}" later), this "}" was a surplus one: ignore it, so
+                    // the text behind it is not lost. Anything else after it is garbage: stop.
                     std::size_t rest = tokenizer_.position();
                     while (rest < input_.size() && (input_[rest] == '\r' || input_[rest] == '\n' ||
                                                     input_[rest] == ' ' || input_[rest] == '\t' || input_[rest] == '\0'))
                         ++rest;
                     const bool moreRtf = rest < input_.size() && (input_[rest] == '\\' || input_[rest] == '{' || input_[rest] == '}') &&
-                                         lastBrace_ != std::string_view::npos && token.offset < lastBrace_ && !rtfSeen_;
+                                         lastBrace_ != std::string_view::npos && token.offset < lastBrace_;
                     if (moreRtf) {
                         warn(token.offset, "surplus \"}\" closes the document early; ignored");
                         break;
@@ -1063,7 +1061,7 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
             if (story().kind == Story::Kind::Note) story().note.endnote = true;
             return;
         // ----- document
-        case Op::Rtf: rtfSeen_ = true; return;
+        case Op::Rtf: return;
         case Op::Ansi: docCodePage_ = 1252; s.codePage = 1252; return;
         case Op::Mac: docCodePage_ = 10000; s.codePage = 10000; return;
         case Op::Pc: docCodePage_ = 437; s.codePage = 437; return;

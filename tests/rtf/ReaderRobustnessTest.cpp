@@ -83,9 +83,9 @@ TEST(ReaderRobustness, ManyGroupsInARowWithManyCellsStayCheap) {
 }
 
 TEST(ReaderRobustness, UnbalancedBracesBothWays) {
-    // The brace that closes the document's group ends the document, as in word processors.
-    EXPECT_EQ(plainText(readRtf("{\\rtf1 one}}\\par two}")), "one\n");
-    EXPECT_EQ(plainText(readRtf("{\\rtf1 one {\\b two}}}\\par three}")), "one two\n");
+    // A surplus "}" that closes the document early loses none of the text behind it.
+    EXPECT_EQ(plainText(readRtf("{\\rtf1 one}}\\par two}")), "one\ntwo\n");
+    EXPECT_EQ(plainText(readRtf("{\\rtf1 one {\\b two}}}\\par three}")), "one two\nthree\n");
     EXPECT_EQ(plainText(readRtf("{\\rtf1 one{{{ two")), "one two\n");
     EXPECT_EQ(plainText(readRtf("}}}{\\rtf1 x}")), "x\n");
 }
