@@ -9,7 +9,7 @@ packages=(
   libwmf-dev libemf2svg-dev
   poppler-utils python3
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
-  fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-noto-mono fonts-opensymbol
+  fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-noto-mono fonts-noto-core fonts-opensymbol
   xvfb xauth
 )
 packages+=("$@")
