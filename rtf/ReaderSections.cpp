@@ -1,0 +1,179 @@
+// The RTF reader: document and section words, page setup, and section ends.
+#include "rtf/ReaderImpl.h"
+
+#include <string>
+
+namespace vellumor::rtf::reader {
+
+void Reader::endSection(std::size_t offset) {
+    Story& body = stories_[0];
+    if (!body.para.content.empty()) {
+        const int saved = st().story;
+        st().story = 0;
+        finishParagraph(false, offset);
+        st().story = saved;
+    }
+    finishStoryTables(body, offset);
+    Section done = section_;
+    done.blocks = std::move(body.levels[0].blocks);
+    body.levels[0].blocks.clear();
+    doc_.sections.push_back(std::move(done));
+    section_.blocks.clear();
+}
+
+// Document-wide words: character set, default font and tab, page setup. False when the word is not
+// one of these.
+bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
+                               std::size_t offset) {
+    State& s = st();
+    switch (info.op) {
+        case Op::Rtf:
+            return true;
+        case Op::Ansi:
+            docCodePage_ = 1252;
+            s.codePage = 1252;
+            return true;
+        case Op::Mac:
+            docCodePage_ = 10000;
+            s.codePage = 10000;
+            return true;
+        case Op::Pc:
+            docCodePage_ = 437;
+            s.codePage = 437;
+            return true;
+        case Op::Pca:
+            docCodePage_ = 850;
+            s.codePage = 850;
+            return true;
+        case Op::AnsiCpg:
+            if (p <= 0 || p > 65535) {
+                warn(offset, "\\ansicpg" + std::to_string(p) + " is no code page; using 1252");
+                p = 1252;
+            }
+            docCodePage_ = p;
+            s.codePage = p;
+            return true;
+        case Op::Deff:
+            defaultFont_ = p;
+            return true;
+        case Op::DefTab:
+            doc_.defaultTabTwips = clampW(p, 1, kMaxTwips);
+            return true;
+        case Op::FacingP:
+            doc_.facingPages = true;
+            return true;
+        case Op::PaperW:
+            docPage_.paperWidthTwips = section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips);
+            return true;
+        case Op::PaperH:
+            docPage_.paperHeightTwips = section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips);
+            return true;
+        case Op::MargL:
+            docPage_.marginLeftTwips = section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::MargR:
+            docPage_.marginRightTwips = section_.page.marginRightTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::MargT:
+            docPage_.marginTopTwips = section_.page.marginTopTwips = clampTwipsW(p);
+            return true;
+        case Op::MargB:
+            docPage_.marginBottomTwips = section_.page.marginBottomTwips = clampTwipsW(p);
+            return true;
+        case Op::Gutter:
+            docPage_.gutterTwips = section_.page.gutterTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::Landscape:
+            docPage_.landscape = section_.page.landscape = true;
+            return true;
+        case Op::Uc:
+            s.uc = clampW(p, 0, 16);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Section words: break kind, page setup, page numbers, columns. False when the word is not one of
+// these.
+bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
+                              std::size_t /*offset*/) {
+    switch (info.op) {
+        case Op::Sectd: {
+            const PageSetup keep = docPage_;
+            section_.page = keep;
+            section_.breakBefore = Section::Break::Page;
+            section_.titlePage = false;
+            section_.pageNumberStart = 1;
+            section_.restartPageNumbers = false;
+            return true;
+        }
+        case Op::SbkNone:
+            section_.breakBefore = Section::Break::Continuous;
+            return true;
+        case Op::SbkCol:
+            section_.breakBefore = Section::Break::Column;
+            return true;
+        case Op::SbkPage:
+            section_.breakBefore = Section::Break::Page;
+            return true;
+        case Op::SbkEven:
+            section_.breakBefore = Section::Break::EvenPage;
+            return true;
+        case Op::SbkOdd:
+            section_.breakBefore = Section::Break::OddPage;
+            return true;
+        case Op::PgWsxn:
+            section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips);
+            return true;
+        case Op::PgHsxn:
+            section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips);
+            return true;
+        case Op::MargLsxn:
+            section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::MargRsxn:
+            section_.page.marginRightTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::MargTsxn:
+            section_.page.marginTopTwips = clampTwipsW(p);
+            return true;
+        case Op::MargBsxn:
+            section_.page.marginBottomTwips = clampTwipsW(p);
+            return true;
+        case Op::GutterSxn:
+            section_.page.gutterTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::HeaderY:
+            section_.page.headerDistanceTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::FooterY:
+            section_.page.footerDistanceTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::LndscpSxn:
+            section_.page.landscape = true;
+            return true;
+        case Op::TitlePg:
+            section_.titlePage = true;
+            return true;
+        case Op::PgnStarts:
+            section_.pageNumberStart = clampW(p, 0, 1000000);
+            return true;
+        case Op::PgnRestart:
+            section_.restartPageNumbers = true;
+            return true;
+        case Op::PgnCont:
+            section_.restartPageNumbers = false;
+            return true;
+        case Op::Cols:
+            section_.page.columns = clampW(p, 1, 64);
+            return true;
+        case Op::ColsX:
+            section_.page.columnSpacingTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace vellumor::rtf::reader

@@ -1,0 +1,263 @@
+// The RTF reader: table levels, cells and rows.
+#include "rtf/ReaderImpl.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <utility>
+
+namespace vellumor::rtf::reader {
+
+int Reader::paragraphLevel() const {
+    const State& s = stack_.back();
+    if (s.itap > 0) return s.itap;
+    return s.inTable ? 1 : 0;
+}
+
+void Reader::ensureLevel(Story& s, int level) {
+    while (static_cast<int>(s.levels.size()) <= level) s.levels.emplace_back();
+}
+
+void Reader::closeLevelsAbove(Story& s, int level, std::size_t offset) {
+    while (static_cast<int>(s.levels.size()) > level + 1) {
+        Level& top = s.levels.back();
+        if (!top.blocks.empty()) {
+            warn(offset, "table cell without \\cell at the end of a table; closed");
+            TableCell cell;
+            cell.blocks = std::move(top.blocks);
+            top.rowCells.push_back(std::move(cell));
+        }
+        if (!top.rowCells.empty()) {
+            warn(offset, "table row without \\row; closed");
+            TableRow row = st().row.props;
+            for (std::size_t i = 0; i < top.rowCells.size(); ++i) {
+                if (i < st().row.cells().size())
+                    top.rowCells[i].format = st().row.cells()[i];
+                else
+                    top.rowCells[i].format.rightBoundaryTwips = static_cast<int>((i + 1) * 1440);
+            }
+            row.cells = std::move(top.rowCells);
+            top.table.rows.push_back(std::move(row));
+        }
+        Table table = std::move(top.table);
+        table.nestingLevel = static_cast<int>(s.levels.size()) - 1;
+        s.levels.pop_back();
+        if (!table.rows.empty()) s.levels.back().blocks.push_back(Block{std::move(table)});
+    }
+}
+
+void Reader::finishStoryTables(Story& s, std::size_t offset) {
+    closeLevelsAbove(s, 0, offset);
+}
+
+void Reader::endCell(int level, std::size_t offset) {
+    Story& story = this->story();
+    if (paragraphLevel() == 0) warn(offset, "\\cell outside a table paragraph; read as a cell");
+    ensureLevel(story, level);
+    closeLevelsAbove(story, level, offset);
+    Level& lv = story.levels[static_cast<std::size_t>(level)];
+    if (!story.para.content.empty() || lv.blocks.empty()) {
+        // The cell's last paragraph ends at \cell.
+        Paragraph paragraph = std::move(story.para);
+        story.para = Paragraph{};
+        paragraph.format = resolvedParagraphFormat();
+        CharFormat first = st().chr;
+        for (const Inline& item : paragraph.content) {
+            if (const auto* run = std::get_if<TextRun>(&item)) {
+                first = run->format;
+                break;
+            }
+        }
+        paragraph.marker = computeMarker(first);
+        lv.blocks.push_back(Block{std::move(paragraph)});
+    }
+    if (lv.rowCells.size() >= kMaxCellsPerRow) {
+        warn(offset, "too many cells in one row; merged into the last");
+        for (Block& b : lv.blocks) lv.rowCells.back().blocks.push_back(std::move(b));
+        lv.blocks.clear();
+        return;
+    }
+    TableCell cell;
+    cell.blocks = std::move(lv.blocks);
+    lv.blocks.clear();
+    lv.rowCells.push_back(std::move(cell));
+}
+
+void Reader::endRow(int level, std::size_t offset) {
+    Story& story = this->story();
+    ensureLevel(story, level);
+    closeLevelsAbove(story, level, offset);
+    Level& lv = story.levels[static_cast<std::size_t>(level)];
+    if (!story.para.content.empty() || !lv.blocks.empty()) {
+        warn(offset, "text before \\row without \\cell; made a cell");
+        endCell(level, offset);
+    }
+    if (lv.rowCells.empty()) {
+        warn(offset, "\\row without cells ignored");
+        return;
+    }
+    const RowDef& rowDef = st().row;
+    const std::vector<CellFormat>& defCells = rowDef.cells();
+    TableRow row = rowDef.props;
+    int last = defCells.empty() ? rowDef.props.leftTwips : defCells.back().rightBoundaryTwips;
+    const int step = defCells.size() >= 2
+                         ? std::max(1, defCells.back().rightBoundaryTwips -
+                                           defCells[defCells.size() - 2].rightBoundaryTwips)
+                         : 1440;
+    if (lv.rowCells.size() > defCells.size() && !defCells.empty())
+        warn(offset, "row has more cells than \\cellx; widths made up");
+    for (std::size_t i = 0; i < lv.rowCells.size(); ++i) {
+        if (i < defCells.size()) {
+            lv.rowCells[i].format = defCells[i];
+        } else {
+            last = clampTwips(last + step);
+            lv.rowCells[i].format.rightBoundaryTwips = last;
+        }
+    }
+    row.cells = std::move(lv.rowCells);
+    lv.rowCells.clear();
+    lv.table.rows.push_back(std::move(row));
+}
+
+// Row definition words. False when the word is not one of these.
+bool Reader::applyTableWord(const ControlWordInfo& info, bool on, int p, std::size_t /*offset*/) {
+    State& s = st();
+    switch (info.op) {
+        case Op::Trowd:
+            s.row = RowDef{};
+            return true;
+        case Op::TrLeft:
+            s.row.props.leftTwips = clampTwipsW(p);
+            return true;
+        case Op::TrGaph:
+            s.row.props.gapHalfTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::TrQl:
+            s.row.props.alignment = Alignment::Left;
+            return true;
+        case Op::TrQc:
+            s.row.props.alignment = Alignment::Center;
+            return true;
+        case Op::TrQr:
+            s.row.props.alignment = Alignment::Right;
+            return true;
+        case Op::TrRh:
+            s.row.props.heightTwips = clampTwipsW(p);
+            return true;
+        case Op::TrHdr:
+            s.row.props.header = on;
+            return true;
+        case Op::TrKeep:
+            s.row.props.keepTogether = on;
+            return true;
+        case Op::TrPaddL:
+            s.row.props.paddingLeftTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::TrPaddR:
+            s.row.props.paddingRightTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::TrPaddT:
+            s.row.props.paddingTopTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::TrPaddB:
+            s.row.props.paddingBottomTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Cell definition words: boundary, borders, shading, alignment, merges, width. False when the word
+// is not one of these.
+bool Reader::applyCellWord(const ControlWordInfo& info, bool /*on*/, int p, std::size_t offset) {
+    State& s = st();
+    switch (info.op) {
+        case Op::CellX: {
+            RowDef& row = s.row;
+            if (row.cells().size() >= kMaxCellsPerRow) {
+                warn(offset, "too many \\cellx in one row; ignored");
+                return true;
+            }
+            CellFormat cell = row.pending;
+            cell.rightBoundaryTwips = clampTwipsW(p);
+            if (row.pendingCbPat >= 0 || row.pendingShading > 0) {
+                std::optional<Color> back =
+                    row.pendingCbPat >= 0 ? color(row.pendingCbPat) : std::nullopt;
+                if (row.pendingShading > 0) {
+                    const Color fg =
+                        row.pendingCfPat >= 0 ? color(row.pendingCfPat).value_or(Color{}) : Color{};
+                    const Color bg = back.value_or(Color{255, 255, 255});
+                    auto mix = [&](int f, int b) {
+                        return static_cast<std::uint8_t>(
+                            (f * row.pendingShading + b * (10000 - row.pendingShading)) / 10000);
+                    };
+                    back =
+                        Color{mix(fg.red, bg.red), mix(fg.green, bg.green), mix(fg.blue, bg.blue)};
+                }
+                cell.shading = back;
+            }
+            row.addCell(cell);
+            row.pending = CellFormat{};
+            row.pendingCbPat = row.pendingCfPat = -1;
+            row.pendingShading = 0;
+            if (s.border >= BorderTarget::CellTop && s.border <= BorderTarget::CellRight)
+                s.border = BorderTarget::None;
+            return true;
+        }
+        case Op::ClBrdrT:
+            s.border = BorderTarget::CellTop;
+            return true;
+        case Op::ClBrdrL:
+            s.border = BorderTarget::CellLeft;
+            return true;
+        case Op::ClBrdrB:
+            s.border = BorderTarget::CellBottom;
+            return true;
+        case Op::ClBrdrR:
+            s.border = BorderTarget::CellRight;
+            return true;
+        case Op::TrBrdr:
+            s.border = BorderTarget::Discard;
+            return true;
+        case Op::ClCbPat:
+            s.row.pendingCbPat = p;
+            return true;
+        case Op::ClCfPat:
+            s.row.pendingCfPat = p;
+            return true;
+        case Op::ClShdng:
+            s.row.pendingShading = clampW(p, 0, 10000);
+            return true;
+        case Op::ClVertAlT:
+            s.row.pending.verticalAlign = CellFormat::VerticalAlign::Top;
+            return true;
+        case Op::ClVertAlC:
+            s.row.pending.verticalAlign = CellFormat::VerticalAlign::Center;
+            return true;
+        case Op::ClVertAlB:
+            s.row.pending.verticalAlign = CellFormat::VerticalAlign::Bottom;
+            return true;
+        case Op::ClMgf:
+            s.row.pending.mergeFirst = true;
+            return true;
+        case Op::ClMrg:
+            s.row.pending.mergeContinue = true;
+            return true;
+        case Op::ClVmgf:
+            s.row.pending.verticalMergeFirst = true;
+            return true;
+        case Op::ClVmrg:
+            s.row.pending.verticalMergeContinue = true;
+            return true;
+        case Op::ClWWidth:
+            s.row.pending.preferredWidthTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::ClFtsWidth:
+            if (p != 3) s.row.pending.preferredWidthTwips = 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace vellumor::rtf::reader
