@@ -344,6 +344,8 @@ class Reader {
     void endSection(std::size_t offset);
     ParagraphFormat resolvedParagraphFormat() const;
     std::optional<ListMarker> computeMarker(const CharFormat& firstFormat);
+    // The list marker of a finished paragraph, formatted like its first run of text.
+    std::optional<ListMarker> markerFor(const Paragraph& paragraph);
     std::optional<ListMarker> listMarker(const ListDef& list, const OverrideDef& ov,
                                          const CharFormat& firstFormat);
     ListMarker pnMarker(const CharFormat& firstFormat);

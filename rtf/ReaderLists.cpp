@@ -205,6 +205,17 @@ ListMarker Reader::pnMarker(const CharFormat& firstFormat) {
     return marker;
 }
 
+std::optional<ListMarker> Reader::markerFor(const Paragraph& paragraph) {
+    CharFormat first = st().chr;
+    for (const Inline& item : paragraph.content) {
+        if (const auto* run = std::get_if<TextRun>(&item)) {
+            first = run->format;
+            break;
+        }
+    }
+    return computeMarker(first);
+}
+
 std::optional<ListMarker> Reader::computeMarker(const CharFormat& firstFormat) {
     const State& s = stack_.back();
     Story& story = stories_[static_cast<std::size_t>(s.story)];

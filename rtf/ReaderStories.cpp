@@ -124,14 +124,7 @@ void Reader::finishParagraph(bool force, std::size_t offset) {
         paragraph.format.pageBreakBefore = true;
         story.pageBreakPending = false;
     }
-    CharFormat first = st().chr;
-    for (const Inline& item : paragraph.content) {
-        if (const auto* run = std::get_if<TextRun>(&item)) {
-            first = run->format;
-            break;
-        }
-    }
-    paragraph.marker = computeMarker(first);
+    paragraph.marker = markerFor(paragraph);
     const int level = paragraphLevel();
     if (level > 0) {
         ensureLevel(story, level);

@@ -61,14 +61,7 @@ void Reader::endCell(int level, std::size_t offset) {
         Paragraph paragraph = std::move(story.para);
         story.para = Paragraph{};
         paragraph.format = resolvedParagraphFormat();
-        CharFormat first = st().chr;
-        for (const Inline& item : paragraph.content) {
-            if (const auto* run = std::get_if<TextRun>(&item)) {
-                first = run->format;
-                break;
-            }
-        }
-        paragraph.marker = computeMarker(first);
+        paragraph.marker = markerFor(paragraph);
         lv.blocks.push_back(Block{std::move(paragraph)});
     }
     if (lv.rowCells.size() >= kMaxCellsPerRow) {
