@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Vellumor and runs every test. With time to spare (the default
-# outside CI, or VELLUMOR_SANITIZE=1) the tests that need no window run again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds Vellumor and runs every test, then runs the tests that need no
+# window again under AddressSanitizer and UndefinedBehaviorSanitizer (about five more minutes on
+# two cores; VELLUMOR_SANITIZE=0 skips that pass).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 QT_QPA_PLATFORM=offscreen ctest --preset default -j "$jobs"
 
-if [ "${VELLUMOR_SANITIZE:-${CI:+0}}" != "0" ]; then
+if [ "${VELLUMOR_SANITIZE:-1}" != "0" ]; then
   cmake --preset sanitize >/dev/null
   cmake --build --preset sanitize -j "$jobs" --target logic_tests
   ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
