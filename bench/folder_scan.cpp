@@ -24,7 +24,7 @@ using Seconds = std::chrono::duration<double>;
 using Instant = std::chrono::steady_clock::time_point;
 
 class RecordingPump final : public vellumor::EventPump {
-public:
+  public:
     explicit RecordingPump(vellumor::EventPump& real) : real_(real) {}
     void start() { last_ = std::chrono::steady_clock::now(); }
     void processPendingEvents() override {
@@ -44,7 +44,7 @@ public:
     double longestGap = 0;
     long yields = 0;
 
-private:
+  private:
     vellumor::EventPump& real_;
     Instant last_;
 };

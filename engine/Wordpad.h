@@ -6,7 +6,8 @@
 
 namespace vellumor {
 
-inline constexpr const char* kWordpadServerKey = "Wordpad.Document.1\\Protocol\\StdFileEditing\\Server";
+inline constexpr const char* kWordpadServerKey =
+    "Wordpad.Document.1\\Protocol\\StdFileEditing\\Server";
 inline constexpr std::size_t kWordpadPathBufferLength = 260;
 
 // The program path as the registry stores it (quotes kept), or "" when the key or its value

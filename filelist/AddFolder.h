@@ -13,12 +13,12 @@ namespace vellumor {
 // still costs a trip through the event loop, so yields closer together than the interval on the
 // clock are skipped; an interval of 0 yields at every call.
 class EventYield {
-public:
+  public:
     EventYield(EventPump& events, const Clock& clock, double minimumInterval)
         : events_(events), clock_(clock), interval_(minimumInterval) {}
     void operator()();
 
-private:
+  private:
     EventPump& events_;
     const Clock& clock_;
     double interval_;

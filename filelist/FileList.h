@@ -9,7 +9,7 @@
 namespace vellumor {
 
 class FileList {
-public:
+  public:
     // Told after every change, so a view can follow the list.
     struct Observer {
         std::function<void(std::int64_t position)> added;    // the new last position
@@ -27,7 +27,7 @@ public:
     // Throws PlatformError 9 "Subscript out of range" for a position outside 1..Count.
     const std::string& Text(std::int64_t position) const;
 
-private:
+  private:
     std::vector<std::string> entries_;
     Observer observer_;
 };

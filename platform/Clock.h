@@ -5,7 +5,7 @@
 namespace vellumor {
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Seconds on a monotonic clock: never jumps at midnight or when the wall clock is changed.
     virtual double monotonicSeconds() const = 0;
@@ -14,7 +14,7 @@ public:
 };
 
 class EventPump {
-public:
+  public:
     virtual ~EventPump() = default;
     // Handles the window events that are pending now, then returns (one "DoEvents").
     virtual void processPendingEvents() = 0;

@@ -8,7 +8,7 @@ namespace vellumor {
 inline constexpr int kFileListFormat = 15;  // a list of full paths of files or folders
 
 class DragData {
-public:
+  public:
     virtual ~DragData() = default;
     // Whether the data holds the given format (only the file-list format is ever asked for).
     virtual bool GetFormat(int format) const = 0;

@@ -9,7 +9,7 @@ struct OpenFileDialogSettings {
     std::string fileName;     // the selection text before the dialog opens
     std::uint32_t flags = 0;  // OFN_* flags as the open-file dialog takes them
     std::string dialogTitle;
-    std::string filter;       // "Description|*.pattern" pairs separated by "|"
+    std::string filter;  // "Description|*.pattern" pairs separated by "|"
 };
 
 namespace ofn {
@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kLongNames = 0x200000;
 }  // namespace ofn
 
 class FileDialogs {
-public:
+  public:
     virtual ~FileDialogs() = default;
     // Shows the open-file dialog modally and returns the selection text: "" on cancel, one full
     // path for one file, or the folder then each name, separated by NUL characters.

@@ -34,7 +34,7 @@ struct ListedEntry {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // listVisibleEntries with each entry's kind as the listing gives it. This default says

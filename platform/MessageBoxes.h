@@ -9,7 +9,7 @@ enum class MessageButtons { Ok, YesNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 class MessageBoxes {
-public:
+  public:
     virtual ~MessageBoxes() = default;
     // Shows the box modally and returns the button pressed. The text is shown literally
     // (no markup, no format codes); "\r\n" and "\r" break lines.

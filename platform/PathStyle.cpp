@@ -5,12 +5,16 @@ namespace {
 char gSeparator = '/';
 }
 
-char pathSeparator() { return gSeparator; }
+char pathSeparator() {
+    return gSeparator;
+}
 
 ScopedPathSeparator::ScopedPathSeparator(char separator) : previous_(gSeparator) {
     gSeparator = separator;
 }
 
-ScopedPathSeparator::~ScopedPathSeparator() { gSeparator = previous_; }
+ScopedPathSeparator::~ScopedPathSeparator() {
+    gSeparator = previous_;
+}
 
 }  // namespace vellumor

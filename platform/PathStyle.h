@@ -8,13 +8,13 @@ char pathSeparator();
 
 // Switches the separator for the lifetime of the object (tests only; not thread-safe).
 class ScopedPathSeparator {
-public:
+  public:
     explicit ScopedPathSeparator(char separator);
     ~ScopedPathSeparator();
     ScopedPathSeparator(const ScopedPathSeparator&) = delete;
     ScopedPathSeparator& operator=(const ScopedPathSeparator&) = delete;
 
-private:
+  private:
     char previous_;
 };
 

@@ -7,17 +7,17 @@
 namespace vellumor {
 
 namespace error_number {
-inline constexpr int kInvalidProcedureCall = 5;   // "Invalid procedure call or argument"
-inline constexpr int kFileNotFound = 53;          // "File not found"
-inline constexpr int kPermissionDenied = 70;      // "Permission denied"
-inline constexpr int kPathNotFound = 76;          // "Path not found"
-inline constexpr int kSubscriptOutOfRange = 9;    // "Subscript out of range"
-inline constexpr int kDeviceIoError = 57;         // "Device I/O error"
-inline constexpr int kAutomationError = 440;      // "Automation error"
+inline constexpr int kInvalidProcedureCall = 5;  // "Invalid procedure call or argument"
+inline constexpr int kFileNotFound = 53;         // "File not found"
+inline constexpr int kPermissionDenied = 70;     // "Permission denied"
+inline constexpr int kPathNotFound = 76;         // "Path not found"
+inline constexpr int kSubscriptOutOfRange = 9;   // "Subscript out of range"
+inline constexpr int kDeviceIoError = 57;        // "Device I/O error"
+inline constexpr int kAutomationError = 440;     // "Automation error"
 }  // namespace error_number
 
 class PlatformError : public std::runtime_error {
-public:
+  public:
     PlatformError(int number, std::string description)
         : std::runtime_error(description), number_(number), description_(std::move(description)) {}
 
@@ -36,7 +36,7 @@ public:
         return {error_number::kSubscriptOutOfRange, "Subscript out of range"};
     }
 
-private:
+  private:
     int number_;
     std::string description_;
 };

@@ -8,7 +8,7 @@
 namespace vellumor {
 
 class Printers {
-public:
+  public:
     virtual ~Printers() = default;
     // The default printer's device name. Throws PlatformError when there is no printer
     // information (no default set).
@@ -17,7 +17,7 @@ public:
 
 // The "WScript.Network" automation object: created per call, released when the caller is done.
 class NetworkObject {
-public:
+  public:
     virtual ~NetworkObject() = default;
     // Makes the named printer the user's default; throws PlatformError when no printer of that
     // name is installed. The empty name leaves no default set.
@@ -25,7 +25,7 @@ public:
 };
 
 class NetworkObjectFactory {
-public:
+  public:
     virtual ~NetworkObjectFactory() = default;
     // Creates a new object; throws PlatformError when it cannot be created.
     virtual std::unique_ptr<NetworkObject> create(const std::string& programId) = 0;

@@ -6,12 +6,12 @@
 
 namespace vellumor {
 
-inline constexpr int kShowMinimized = 2;        // SW_SHOWMINIMIZED
+inline constexpr int kShowMinimized = 2;  // SW_SHOWMINIMIZED
 inline constexpr int kShowMinimizedNoActive = 7;
 
 // A started program; lets the caller ask whether it still runs and how it ended.
 class StartedProcess {
-public:
+  public:
     virtual ~StartedProcess() = default;
     virtual bool isRunning() = 0;
     // The exit status once it ended: 0 success; nullopt while running. A program killed by a
@@ -22,7 +22,7 @@ public:
 };
 
 class ProcessStarter {
-public:
+  public:
     virtual ~ProcessStarter() = default;
     // Parses the command line by the Windows rules (a quoted or unquoted program path, then
     // arguments with quotes), starts the program without a shell and returns at once. Throws

@@ -12,22 +12,22 @@ enum class RegistryHive { CurrentUser, ClassesRoot };
 using RegistryKey = std::uint64_t;  // 0 is never a valid handle
 
 namespace registry_status {
-inline constexpr long kSuccess = 0;          // ERROR_SUCCESS
-inline constexpr long kFileNotFound = 2;     // ERROR_FILE_NOT_FOUND
-inline constexpr long kAccessDenied = 5;     // ERROR_ACCESS_DENIED
-inline constexpr long kInvalidHandle = 6;    // ERROR_INVALID_HANDLE
-inline constexpr long kMoreData = 234;       // ERROR_MORE_DATA
-inline constexpr long kBadPathName = 161;    // ERROR_BAD_PATHNAME
+inline constexpr long kSuccess = 0;        // ERROR_SUCCESS
+inline constexpr long kFileNotFound = 2;   // ERROR_FILE_NOT_FOUND
+inline constexpr long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
+inline constexpr long kInvalidHandle = 6;  // ERROR_INVALID_HANDLE
+inline constexpr long kMoreData = 234;     // ERROR_MORE_DATA
+inline constexpr long kBadPathName = 161;  // ERROR_BAD_PATHNAME
 }  // namespace registry_status
 
 inline constexpr std::uint32_t kKeyAllAccessNoRead = 0x3F;
 
 class Registry {
-public:
+  public:
     virtual ~Registry() = default;
     // Key paths use "\" between names; names compare case-insensitively.
-    virtual long RegCreateKeyExA(RegistryHive hive, const std::string& subKey,
-                                 std::uint32_t access, RegistryKey& key) = 0;
+    virtual long RegCreateKeyExA(RegistryHive hive, const std::string& subKey, std::uint32_t access,
+                                 RegistryKey& key) = 0;
     virtual long RegOpenKeyA(RegistryHive hive, const std::string& subKey, RegistryKey& key) = 0;
     // Writes a REG_SZ value; an empty name is the key's default value.
     virtual long RegSetValueExA(RegistryKey key, const std::string& valueName,

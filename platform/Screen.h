@@ -6,7 +6,7 @@ namespace vellumor {
 inline constexpr double kTwipsPerPixel = 15.0;
 
 class Screen {
-public:
+  public:
     virtual ~Screen() = default;
     virtual double widthTwips() const = 0;
     virtual double heightTwips() const = 0;
@@ -14,7 +14,7 @@ public:
 
 // A top-level window as the window utilities see it: outer size and position in twips.
 class PlacedWindow {
-public:
+  public:
     virtual ~PlacedWindow() = default;
     virtual double outerWidthTwips() const = 0;
     virtual double outerHeightTwips() const = 0;

@@ -7,10 +7,10 @@ namespace vellumor {
 namespace special_folder {
 inline constexpr int kDesktop = 0;
 inline constexpr int kProfile = 40;  // the user's home folder
-}
+}  // namespace special_folder
 
 class ShellServices {
-public:
+  public:
     virtual ~ShellServices() = default;
     // The folder of the running executable, without a trailing separator.
     virtual std::string programFolder() const = 0;

@@ -77,21 +77,11 @@ bool WildcardPattern::matches(std::string_view name) const {
             if (!states[p]) continue;
             bool stay = false, advance = false;
             switch (kinds_[p]) {
-                case kStar:
-                    stay = true;
-                    break;
-                case kDosStar:
-                    stay = at != lastDot;
-                    break;
-                case kDosQm:
-                    advance = c != '.';
-                    break;
-                case kDosDot:
-                    advance = c == '.';
-                    break;
-                default:
-                    advance = folded_[p] == fold(c);
-                    break;
+                case kStar: stay = true; break;
+                case kDosStar: stay = at != lastDot; break;
+                case kDosQm: advance = c != '.'; break;
+                case kDosDot: advance = c == '.'; break;
+                default: advance = folded_[p] == fold(c); break;
             }
             if (stay) next[p] = 1;
             if (advance) next[p + 1] = 1;

@@ -14,11 +14,11 @@ bool matchesWildcard(std::string_view name, std::string_view pattern);
 
 // A pattern read once and matched against many names.
 class WildcardPattern {
-public:
+  public:
     explicit WildcardPattern(std::string_view pattern);
     bool matches(std::string_view name) const;
 
-private:
+  private:
     bool everything_;
     std::string kinds_;   // one kind code per pattern character
     std::string folded_;  // the pattern's characters, letters folded to lower case

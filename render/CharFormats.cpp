@@ -80,20 +80,13 @@ char16_t mapSymbol(char16_t c, SymbolSet set) {
 
 QTextCharFormat::UnderlineStyle underlineStyle(rtf::Underline underline) {
     switch (underline) {
-        case rtf::Underline::None:
-            return QTextCharFormat::NoUnderline;
-        case rtf::Underline::Dotted:
-            return QTextCharFormat::DotLine;
-        case rtf::Underline::Dash:
-            return QTextCharFormat::DashUnderline;
-        case rtf::Underline::DashDot:
-            return QTextCharFormat::DashDotLine;
-        case rtf::Underline::DashDotDot:
-            return QTextCharFormat::DashDotDotLine;
-        case rtf::Underline::Wave:
-            return QTextCharFormat::WaveUnderline;
-        default:
-            return QTextCharFormat::SingleUnderline;
+        case rtf::Underline::None: return QTextCharFormat::NoUnderline;
+        case rtf::Underline::Dotted: return QTextCharFormat::DotLine;
+        case rtf::Underline::Dash: return QTextCharFormat::DashUnderline;
+        case rtf::Underline::DashDot: return QTextCharFormat::DashDotLine;
+        case rtf::Underline::DashDotDot: return QTextCharFormat::DashDotDotLine;
+        case rtf::Underline::Wave: return QTextCharFormat::WaveUnderline;
+        default: return QTextCharFormat::SingleUnderline;
     }
 }
 

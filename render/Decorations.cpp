@@ -14,17 +14,12 @@ namespace {
 
 QChar leaderCharacter(rtf::TabStop::Leader leader) {
     switch (leader) {
-        case rtf::TabStop::Leader::Hyphens:
-            return QChar('-');
+        case rtf::TabStop::Leader::Hyphens: return QChar('-');
         case rtf::TabStop::Leader::Underline:
-        case rtf::TabStop::Leader::ThickLine:
-            return QChar('_');
-        case rtf::TabStop::Leader::Equals:
-            return QChar('=');
-        case rtf::TabStop::Leader::MiddleDots:
-            return QChar(0x00B7);
-        default:
-            return QChar('.');
+        case rtf::TabStop::Leader::ThickLine: return QChar('_');
+        case rtf::TabStop::Leader::Equals: return QChar('=');
+        case rtf::TabStop::Leader::MiddleDots: return QChar(0x00B7);
+        default: return QChar('.');
     }
 }
 

@@ -19,27 +19,20 @@ namespace {
 Qt::Alignment toQtAlignment(rtf::Alignment alignment) {
     // Absolute, so that a right-to-left paragraph keeps the side the writer chose.
     switch (alignment) {
-        case rtf::Alignment::Center:
-            return Qt::AlignHCenter;
-        case rtf::Alignment::Right:
-            return Qt::AlignRight | Qt::AlignAbsolute;
-        case rtf::Alignment::Justify:
-            return Qt::AlignJustify;
-        default:
-            return Qt::AlignLeft | Qt::AlignAbsolute;
+        case rtf::Alignment::Center: return Qt::AlignHCenter;
+        case rtf::Alignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
+        case rtf::Alignment::Justify: return Qt::AlignJustify;
+        default: return Qt::AlignLeft | Qt::AlignAbsolute;
     }
 }
 
 QTextOption::Tab toQtTab(const rtf::TabStop& stop, qreal position) {
     switch (stop.kind) {
-        case rtf::TabStop::Kind::Center:
-            return QTextOption::Tab(position, QTextOption::CenterTab);
-        case rtf::TabStop::Kind::Right:
-            return QTextOption::Tab(position, QTextOption::RightTab);
+        case rtf::TabStop::Kind::Center: return QTextOption::Tab(position, QTextOption::CenterTab);
+        case rtf::TabStop::Kind::Right: return QTextOption::Tab(position, QTextOption::RightTab);
         case rtf::TabStop::Kind::Decimal:
             return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar('.'));
-        default:
-            return QTextOption::Tab(position, QTextOption::LeftTab);
+        default: return QTextOption::Tab(position, QTextOption::LeftTab);
     }
 }
 

@@ -18,7 +18,7 @@ constexpr const char* kSansNarrow = "Liberation Sans Narrow";
 constexpr const char* kMono = "Liberation Mono";
 constexpr const char* kCalibri = "Carlito";
 constexpr const char* kCambria = "Caladea";
-constexpr const char* kSymbols = "DejaVu Sans";     // Greek, mathematical signs, dingbats
+constexpr const char* kSymbols = "DejaVu Sans";            // Greek, mathematical signs, dingbats
 constexpr const char* kEastAsian = "Droid Sans Fallback";  // the one face with CJK glyphs
 
 struct Mapping {
@@ -151,8 +151,8 @@ static_assert(std::is_sorted(kTable.begin(), kTable.end(),
 // Word names a font once per character set ("Arial Cyr", "Times New Roman CE",
 // "Arial (Hebrew)"); they are all the same face.
 constexpr std::array<std::string_view, 12> kQualifiers = {
-    " ce", " cyr", " greek", " tur", " baltic", " western", " (vietnamese)", " (hebrew)",
-    " (arabic)", " (thai)", " (w1)", " (central european)"};
+    " ce",           " cyr",      " greek",    " tur",    " baltic", " western",
+    " (vietnamese)", " (hebrew)", " (arabic)", " (thai)", " (w1)",   " (central european)"};
 
 std::string normalise(const std::string& name) {
     std::string s;
@@ -176,8 +176,9 @@ std::string normalise(const std::string& name) {
 }
 
 const char* lookUp(std::string_view key) {
-    const auto it = std::lower_bound(kTable.begin(), kTable.end(), key,
-                                     [](const Mapping& m, std::string_view k) { return m.name < k; });
+    const auto it =
+        std::lower_bound(kTable.begin(), kTable.end(), key,
+                         [](const Mapping& m, std::string_view k) { return m.name < k; });
     return it != kTable.end() && it->name == key ? it->family : nullptr;
 }
 
@@ -192,7 +193,9 @@ bool looksEastAsian(const std::string& key) {
 
 }  // namespace
 
-QString defaultFontFamily() { return QString::fromLatin1(kSerif); }
+QString defaultFontFamily() {
+    return QString::fromLatin1(kSerif);
+}
 
 QString mappedFontFamily(const std::string& rtfFontName) {
     const std::string key = normalise(rtfFontName);

@@ -22,15 +22,15 @@
 namespace vellumor::render {
 namespace {
 
+using detail::emfToSvg;
 using detail::readU16;
 using detail::readU32;
-using detail::emfToSvg;
 using detail::wmfToSvg;
 
 constexpr double kTwipsPerInch = 1440.0;
-constexpr double kTwipsPerPixel = 15.0;           // 96 dpi screen pixels
+constexpr double kTwipsPerPixel = 15.0;  // 96 dpi screen pixels
 constexpr double kTwipsPerHundredthMm = 1440.0 / 2540.0;
-constexpr double kMaxTwips = 31680.0;             // 22 inches: nothing on a page is larger
+constexpr double kMaxTwips = 31680.0;  // 22 inches: nothing on a page is larger
 constexpr double kMetafileDpi = 150.0;
 constexpr double kMaxMetafilePixels = 4.0e6;
 constexpr std::size_t kMaxBitmapPixels = 64u * 1024u * 1024u;
@@ -39,7 +39,9 @@ bool isMetafile(rtf::Picture::Format format) {
     return format == rtf::Picture::Format::Wmf || format == rtf::Picture::Format::Emf;
 }
 
-double clampTwips(double v) { return std::clamp(v, 0.0, kMaxTwips); }
+double clampTwips(double v) {
+    return std::clamp(v, 0.0, kMaxTwips);
+}
 
 // The picture's own size before scaling: the goal size when written, else \picw/\pich, else the
 // decoded image's pixels.
@@ -56,9 +58,12 @@ QSizeF naturalSizeTwips(const rtf::Picture& p, const QImage& image) {
     if ((w <= 0 || h <= 0) && !image.isNull()) {
         // Keep whichever side is known and derive the other from the image's aspect.
         const double iw = image.width(), ih = image.height();
-        if (w <= 0 && h > 0) w = h * iw / ih;
-        else if (h <= 0 && w > 0) h = w * ih / iw;
-        else w = iw * kTwipsPerPixel, h = ih * kTwipsPerPixel;
+        if (w <= 0 && h > 0)
+            w = h * iw / ih;
+        else if (h <= 0 && w > 0)
+            h = w * ih / iw;
+        else
+            w = iw * kTwipsPerPixel, h = ih * kTwipsPerPixel;
     }
     return {std::max(w, 0.0), std::max(h, 0.0)};
 }
@@ -190,7 +195,8 @@ QImage decodeDeviceBitmap(const rtf::Picture& p, std::string& problem) {
                     out[x] = qRgb(v * 17, v * 17, v * 17);
                     break;
                 }
-                default: out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+                default:
+                    out[x] = (row[x / 8] >> (7 - x % 8)) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
             }
         }
     }
@@ -236,8 +242,8 @@ QImage rasterizeSvg(QSvgRenderer& renderer, QSize pixels, std::string& problem) 
 QRectF croppedViewBox(const rtf::Picture& p, QRectF box, QSizeF natural) {
     if (natural.width() <= 0 || natural.height() <= 0) return box;
     const double fx = box.width() / natural.width(), fy = box.height() / natural.height();
-    QRectF cropped = box.adjusted(p.cropLeftTwips * fx, p.cropTopTwips * fy,
-                                  -p.cropRightTwips * fx, -p.cropBottomTwips * fy);
+    QRectF cropped = box.adjusted(p.cropLeftTwips * fx, p.cropTopTwips * fy, -p.cropRightTwips * fx,
+                                  -p.cropBottomTwips * fy);
     return cropped.width() > 0 && cropped.height() > 0 ? cropped : box;
 }
 
@@ -255,15 +261,24 @@ QImage wrappedBitmap(const std::vector<std::uint8_t>& data) {
         const std::uint16_t function = readU16(data, pos + 4);
         if (words < 3 || words > (data.size() - pos) / 2) return {};
         const std::size_t end = pos + std::size_t(words) * 2;
-        const auto param = [&](int i) { return int(std::int16_t(readU16(data, pos + 6 + 2 * std::size_t(i)))); };
+        const auto param = [&](int i) {
+            return int(std::int16_t(readU16(data, pos + 6 + 2 * std::size_t(i))));
+        };
         std::size_t dibAt = 0;
         switch (function) {
             case 0x0000: pos = data.size(); continue;  // end of file
             case 0x020B: orgY = param(0), orgX = param(1); break;
             case 0x020C: extY = param(0), extX = param(1); break;
-            case 0x0103: case 0x001E: case 0x0107: case 0x0127: case 0x0102: case 0x0201:
-            case 0x0104: case 0x020D: case 0x020E: break;  // modes, save and restore
-            case 0x0B41:  // DIBSTRETCHBLT
+            case 0x0103:
+            case 0x001E:
+            case 0x0107:
+            case 0x0127:
+            case 0x0102:
+            case 0x0201:
+            case 0x0104:
+            case 0x020D:
+            case 0x020E: break;  // modes, save and restore
+            case 0x0B41:         // DIBSTRETCHBLT
                 source = QRect(param(5), param(4), param(3), param(2));
                 dest = QRect(param(9), param(8), param(7), param(6));
                 dibAt = pos + 6 + 20;
@@ -286,8 +301,8 @@ QImage wrappedBitmap(const std::vector<std::uint8_t>& data) {
     QImage image = decodeDib(dib, ignored);
     if (image.isNull()) return image;
     // The source rectangle counts rows from the bottom of the DIB.
-    const QRect wanted(source.x(), image.height() - source.y() - source.height(),
-                       source.width(), source.height());
+    const QRect wanted(source.x(), image.height() - source.y() - source.height(), source.width(),
+                       source.height());
     if (wanted.isValid() && wanted != image.rect() && image.rect().contains(wanted))
         image = image.copy(wanted);
     const QRectF window(orgX, orgY, extX, extY);
@@ -298,14 +313,16 @@ QImage wrappedBitmap(const std::vector<std::uint8_t>& data) {
         return image;
     // A bitmap that fills only part of the window: place it in a transparent canvas.
     const double fx = image.width() / box.width(), fy = image.height() / box.height();
-    const QSize canvasSize(int(std::lround(std::abs(extX) * fx)), int(std::lround(std::abs(extY) * fy)));
-    if (canvasSize.isEmpty() || double(canvasSize.width()) * canvasSize.height() > kMaxMetafilePixels)
+    const QSize canvasSize(int(std::lround(std::abs(extX) * fx)),
+                           int(std::lround(std::abs(extY) * fy)));
+    if (canvasSize.isEmpty() ||
+        double(canvasSize.width()) * canvasSize.height() > kMaxMetafilePixels)
         return {};
     QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     QPainter painter(&canvas);
-    painter.drawImage(QRectF((box.left() - orgX) * fx, (box.top() - orgY) * fy,
-                             box.width() * fx, box.height() * fy),
+    painter.drawImage(QRectF((box.left() - orgX) * fx, (box.top() - orgY) * fy, box.width() * fx,
+                             box.height() * fy),
                       image);
     painter.end();
     return canvas;
@@ -324,7 +341,8 @@ void decodeMetafile(const rtf::Picture& p, QSizeF naturalTwips, bool rasterize,
     const QSizeF display = out.displaySizeTwips;
     const double sx = p.scaleXPercent > 0 ? p.scaleXPercent / 100.0 : 1.0;
     const double sy = p.scaleYPercent > 0 ? p.scaleYPercent / 100.0 : 1.0;
-    const QSizeF full(clampTwips(naturalTwips.width() * sx), clampTwips(naturalTwips.height() * sy));
+    const QSizeF full(clampTwips(naturalTwips.width() * sx),
+                      clampTwips(naturalTwips.height() * sy));
     const QSize pixels = metafilePixels(full.isEmpty() ? display : full);
     const std::string svg = p.format == rtf::Picture::Format::Wmf
                                 ? wmfToSvg(p.data, pixels.width(), pixels.height(), out.problem)

@@ -17,7 +17,7 @@ namespace vellumor::render {
 struct DecodedPicture {
     QImage image;  // null when the picture cannot be drawn, and for metafiles kept only as SVG
     QSizeF displaySizeTwips;  // the box the document gives it (goal size, scale, crops applied)
-    std::string problem;     // why it could not be drawn, for a warning on standard error
+    std::string problem;      // why it could not be drawn, for a warning on standard error
     // Metafiles only: the same drawing as SVG, and the part of it the crops leave, so that it
     // can be drawn as vectors (its text stays text in a PDF). Empty for bitmaps.
     QByteArray svg;

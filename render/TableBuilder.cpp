@@ -16,21 +16,14 @@ constexpr int kDeepestTable = 12;
 QTextFrameFormat::BorderStyle toQtStyle(rtf::BorderLine::Style style) {
     using Style = rtf::BorderLine::Style;
     switch (style) {
-        case Style::Dotted:
-            return QTextFrameFormat::BorderStyle_Dotted;
-        case Style::Dashed:
-            return QTextFrameFormat::BorderStyle_Dashed;
-        case Style::DotDash:
-            return QTextFrameFormat::BorderStyle_DotDash;
+        case Style::Dotted: return QTextFrameFormat::BorderStyle_Dotted;
+        case Style::Dashed: return QTextFrameFormat::BorderStyle_Dashed;
+        case Style::DotDash: return QTextFrameFormat::BorderStyle_DotDash;
         case Style::Double:
-        case Style::Triple:
-            return QTextFrameFormat::BorderStyle_Double;
-        case Style::Inset:
-            return QTextFrameFormat::BorderStyle_Inset;
-        case Style::Outset:
-            return QTextFrameFormat::BorderStyle_Outset;
-        default:
-            return QTextFrameFormat::BorderStyle_Solid;
+        case Style::Triple: return QTextFrameFormat::BorderStyle_Double;
+        case Style::Inset: return QTextFrameFormat::BorderStyle_Inset;
+        case Style::Outset: return QTextFrameFormat::BorderStyle_Outset;
+        default: return QTextFrameFormat::BorderStyle_Solid;
     }
 }
 

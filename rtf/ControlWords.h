@@ -16,6 +16,8 @@ enum class WordKind : std::uint8_t {
 };
 
 // What a control word does. Flags, toggles and values share the operation list.
+// Grouped by topic, several names a line, so the list reads as a table.
+// clang-format off
 enum class Op : std::uint16_t {
     None,
     // symbols and breaks
@@ -58,6 +60,7 @@ enum class Op : std::uint16_t {
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PicW, PicH, PicWGoal,
     PicHGoal, PicScaleX, PicScaleY, PicCropL, PicCropR, PicCropT, PicCropB,
 };
+// clang-format on
 
 struct ControlWordInfo {
     constexpr ControlWordInfo(std::string_view n, WordKind k, int d, Op o, std::string_view t = {})

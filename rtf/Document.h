@@ -19,8 +19,8 @@ enum class Underline { None, Single, Double, Thick, Dotted, Dash, DashDot, DashD
 enum class VerticalPosition { Baseline, Superscript, Subscript };
 
 struct CharFormat {
-    std::string fontFamily;          // the font table's name, e.g. "Times New Roman"
-    int fontSizeHalfPoints = 24;     // \fs
+    std::string fontFamily;       // the font table's name, e.g. "Times New Roman"
+    int fontSizeHalfPoints = 24;  // \fs
     bool bold = false, italic = false, strike = false, doubleStrike = false;
     bool allCaps = false, smallCaps = false, hidden = false, outline = false, shadow = false;
     Underline underline = Underline::None;
@@ -46,10 +46,22 @@ struct TabStop {
 };
 
 struct BorderLine {
-    enum class Style { None, Single, Double, Thick, Dotted, Dashed, DotDash, Triple, Wavy, Inset, Outset };
+    enum class Style {
+        None,
+        Single,
+        Double,
+        Thick,
+        Dotted,
+        Dashed,
+        DotDash,
+        Triple,
+        Wavy,
+        Inset,
+        Outset
+    };
     Style style = Style::None;
-    int widthTwips = 0;     // \brdrw
-    int spacingTwips = 0;   // \brsp
+    int widthTwips = 0;    // \brdrw
+    int spacingTwips = 0;  // \brsp
     std::optional<Color> color;
     bool present() const { return style != Style::None; }
     friend bool operator==(const BorderLine&, const BorderLine&) = default;
@@ -64,15 +76,15 @@ struct ParagraphFormat {
     Alignment alignment = Alignment::Left;
     int leftIndentTwips = 0, rightIndentTwips = 0, firstLineIndentTwips = 0;  // \li \ri \fi
     int spaceBeforeTwips = 0, spaceAfterTwips = 0;                            // \sb \sa
-    int lineSpacing = 0;              // \sl: 0 auto; >0 at least; <0 exactly (twips)
+    int lineSpacing = 0;               // \sl: 0 auto; >0 at least; <0 exactly (twips)
     bool lineSpacingMultiple = false;  // \slmult1: \sl is in 240ths of a line
     std::vector<TabStop> tabs;
     bool keepTogether = false, keepWithNext = false, pageBreakBefore = false;
     bool rightToLeft = false;
     Borders borders;
-    std::optional<Color> shading;     // \cbpat (with \shading percentage applied)
-    int styleIndex = 0;               // \s
-    int outlineLevel = -1;            // \outlinelevel, -1 = body text
+    std::optional<Color> shading;  // \cbpat (with \shading percentage applied)
+    int styleIndex = 0;            // \s
+    int outlineLevel = -1;         // \outlinelevel, -1 = body text
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
@@ -83,11 +95,11 @@ struct Picture {
     enum class Format { Png, Jpeg, Emf, Wmf, Dib, Bitmap, MacPict, Unknown };
     Format format = Format::Unknown;
     std::vector<std::uint8_t> data;
-    int widthUnits = 0, heightUnits = 0;  // \picw \pich: pixels, or 0.01 mm for metafiles
-    int goalWidthTwips = 0, goalHeightTwips = 0;  // \picwgoal \pichgoal (0 = not given)
+    int widthUnits = 0, heightUnits = 0;           // \picw \pich: pixels, or 0.01 mm for metafiles
+    int goalWidthTwips = 0, goalHeightTwips = 0;   // \picwgoal \pichgoal (0 = not given)
     int scaleXPercent = 100, scaleYPercent = 100;  // \picscalex \picscaley
     int cropLeftTwips = 0, cropTopTwips = 0, cropRightTwips = 0, cropBottomTwips = 0;
-    int metafileMapMode = 0;  // the N of \wmetafileN
+    int metafileMapMode = 0;       // the N of \wmetafileN
     std::size_t sourceOffset = 0;  // byte position in the RTF, for messages
 };
 
@@ -149,9 +161,9 @@ struct CellFormat {
     std::optional<Color> shading;
     enum class VerticalAlign { Top, Center, Bottom };
     VerticalAlign verticalAlign = VerticalAlign::Top;
-    bool mergeFirst = false, mergeContinue = false;              // \clmgf \clmrg
+    bool mergeFirst = false, mergeContinue = false;                  // \clmgf \clmrg
     bool verticalMergeFirst = false, verticalMergeContinue = false;  // \clvmgf \clvmrg
-    int preferredWidthTwips = 0;  // \clwWidth with \clftsWidth3
+    int preferredWidthTwips = 0;                                     // \clwWidth with \clftsWidth3
 };
 
 struct TableCell {
@@ -161,11 +173,11 @@ struct TableCell {
 
 struct TableRow {
     std::vector<TableCell> cells;
-    int leftTwips = 0;       // \trleft
-    int gapHalfTwips = 0;    // \trgaph (half the space between cells)
+    int leftTwips = 0;                      // \trleft
+    int gapHalfTwips = 0;                   // \trgaph (half the space between cells)
     Alignment alignment = Alignment::Left;  // \trql \trqc \trqr
-    int heightTwips = 0;     // \trrh: >0 at least, <0 exactly
-    bool header = false;     // \trhdr: repeated on each page
+    int heightTwips = 0;                    // \trrh: >0 at least, <0 exactly
+    bool header = false;                    // \trhdr: repeated on each page
     bool keepTogether = false;
     int paddingLeftTwips = -1, paddingRightTwips = -1, paddingTopTwips = 0, paddingBottomTwips = 0;
 };
@@ -204,8 +216,8 @@ struct Section {
     enum class Break { Page, Continuous, Column, EvenPage, OddPage };
     Break breakBefore = Break::Page;
     PageSetup page;
-    bool titlePage = false;          // \titlepg: first-page header and footer
-    int pageNumberStart = 1;         // \pgnstarts
+    bool titlePage = false;           // \titlepg: first-page header and footer
+    int pageNumberStart = 1;          // \pgnstarts
     bool restartPageNumbers = false;  // \pgnrestart
     HeadersFooters headersFooters;
     std::vector<Block> blocks;

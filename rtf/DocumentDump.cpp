@@ -103,8 +103,8 @@ std::string border(const char* name, const BorderLine& b) {
 }
 
 std::string borders(const Borders& b) {
-    return border("top", b.top) + border("left", b.left) + border("bottom", b.bottom) + border("right", b.right) +
-           border("between", b.between);
+    return border("top", b.top) + border("left", b.left) + border("bottom", b.bottom) +
+           border("right", b.right) + border("between", b.between);
 }
 
 const char* alignName(Alignment a) {
@@ -169,7 +169,7 @@ const char* pictureFormatName(Picture::Format f) {
 }
 
 class Dumper {
-public:
+  public:
     std::string out;
 
     void line(int indent, const std::string& text) {
@@ -180,15 +180,18 @@ public:
 
     void blocks(int indent, const std::vector<Block>& list) {
         for (const Block& b : list) {
-            if (const auto* p = std::get_if<Paragraph>(&b.content)) paragraph(indent, *p);
-            else table(indent, std::get<Table>(b.content));
+            if (const auto* p = std::get_if<Paragraph>(&b.content))
+                paragraph(indent, *p);
+            else
+                table(indent, std::get<Table>(b.content));
         }
     }
 
     void paragraph(int indent, const Paragraph& p) {
         line(indent, "paragraph" + paragraphFormat(p.format));
         if (p.marker) {
-            line(indent + 1, "marker " + quote(p.marker->text) + (p.marker->followedByTab ? " tab" : "") +
+            line(indent + 1, "marker " + quote(p.marker->text) +
+                                 (p.marker->followedByTab ? " tab" : "") +
                                  charFormat(p.marker->format));
         }
         for (const Inline& item : p.content) {
@@ -197,31 +200,38 @@ public:
                                      (run->link.empty() ? "" : " link=" + quote(run->link)));
             } else if (const auto* field = std::get_if<PageField>(&item)) {
                 static const char* kinds[] = {"PAGE", "NUMPAGES", "SECTIONPAGES"};
-                line(indent + 1, std::string("pagefield ") + kinds[static_cast<int>(field->kind)] + " stored=" +
-                                     quote(field->storedResult) + charFormat(field->format));
+                line(indent + 1, std::string("pagefield ") + kinds[static_cast<int>(field->kind)] +
+                                     " stored=" + quote(field->storedResult) +
+                                     charFormat(field->format));
             } else if (const auto* pic = std::get_if<InlinePicture>(&item)) {
                 const Picture& pc = pic->picture;
                 std::uint32_t hash = 2166136261u;
                 for (std::uint8_t byte : pc.data) hash = (hash ^ byte) * 16777619u;
                 char buf[16];
                 std::snprintf(buf, sizeof buf, "%08x", hash);
-                std::string text = std::string("picture ") + pictureFormatName(pc.format) + " bytes=" +
-                                   std::to_string(pc.data.size()) + " fnv=" + buf + " size=" +
-                                   std::to_string(pc.widthUnits) + "x" + std::to_string(pc.heightUnits);
+                std::string text = std::string("picture ") + pictureFormatName(pc.format) +
+                                   " bytes=" + std::to_string(pc.data.size()) + " fnv=" + buf +
+                                   " size=" + std::to_string(pc.widthUnits) + "x" +
+                                   std::to_string(pc.heightUnits);
                 if (pc.goalWidthTwips || pc.goalHeightTwips)
-                    text += " goal=" + std::to_string(pc.goalWidthTwips) + "x" + std::to_string(pc.goalHeightTwips);
+                    text += " goal=" + std::to_string(pc.goalWidthTwips) + "x" +
+                            std::to_string(pc.goalHeightTwips);
                 if (pc.scaleXPercent != 100 || pc.scaleYPercent != 100)
-                    text += " scale=" + std::to_string(pc.scaleXPercent) + "x" + std::to_string(pc.scaleYPercent);
+                    text += " scale=" + std::to_string(pc.scaleXPercent) + "x" +
+                            std::to_string(pc.scaleYPercent);
                 if (pc.cropLeftTwips || pc.cropTopTwips || pc.cropRightTwips || pc.cropBottomTwips)
-                    text += " crop=" + std::to_string(pc.cropLeftTwips) + "," + std::to_string(pc.cropTopTwips) + "," +
-                            std::to_string(pc.cropRightTwips) + "," + std::to_string(pc.cropBottomTwips);
+                    text += " crop=" + std::to_string(pc.cropLeftTwips) + "," +
+                            std::to_string(pc.cropTopTwips) + "," +
+                            std::to_string(pc.cropRightTwips) + "," +
+                            std::to_string(pc.cropBottomTwips);
                 if (pc.metafileMapMode) text += " mapmode=" + std::to_string(pc.metafileMapMode);
                 text += " @" + std::to_string(pc.sourceOffset);
                 line(indent + 1, text);
             } else if (const auto* note = std::get_if<NoteReference>(&item)) {
-                line(indent + 1, std::string(note->endnote ? "endnote" : "footnote") +
-                                     (note->customMark.empty() ? "" : " mark=" + quote(note->customMark)) +
-                                     charFormat(note->format));
+                line(indent + 1,
+                     std::string(note->endnote ? "endnote" : "footnote") +
+                         (note->customMark.empty() ? "" : " mark=" + quote(note->customMark)) +
+                         charFormat(note->format));
                 blocks(indent + 2, note->content);
             }
         }
@@ -233,7 +243,8 @@ public:
             std::string text = "row";
             if (r.leftTwips) text += " left=" + std::to_string(r.leftTwips);
             if (r.gapHalfTwips) text += " gaph=" + std::to_string(r.gapHalfTwips);
-            if (r.alignment != Alignment::Left) text += std::string(" align=") + alignName(r.alignment);
+            if (r.alignment != Alignment::Left)
+                text += std::string(" align=") + alignName(r.alignment);
             if (r.heightTwips) text += " height=" + std::to_string(r.heightTwips);
             if (r.header) text += " header";
             if (r.keepTogether) text += " keep";
@@ -244,7 +255,8 @@ public:
             line(indent + 1, text);
             for (const TableCell& c : r.cells) {
                 const CellFormat& f = c.format;
-                std::string ct = "cell x=" + std::to_string(f.rightBoundaryTwips) + borders(f.borders);
+                std::string ct =
+                    "cell x=" + std::to_string(f.rightBoundaryTwips) + borders(f.borders);
                 if (f.shading) ct += " shading=" + colorText(*f.shading);
                 if (f.verticalAlign == CellFormat::VerticalAlign::Center) ct += " valign=center";
                 if (f.verticalAlign == CellFormat::VerticalAlign::Bottom) ct += " valign=bottom";
@@ -265,8 +277,10 @@ void plainBlocks(const std::vector<Block>& blocks, std::string& out);
 void plainParagraph(const Paragraph& p, std::string& out) {
     if (p.marker) out += p.marker->text + " ";
     for (const Inline& item : p.content) {
-        if (const auto* run = std::get_if<TextRun>(&item)) out += run->text;
-        else if (const auto* field = std::get_if<PageField>(&item)) out += field->storedResult;
+        if (const auto* run = std::get_if<TextRun>(&item))
+            out += run->text;
+        else if (const auto* field = std::get_if<PageField>(&item))
+            out += field->storedResult;
         else if (const auto* note = std::get_if<NoteReference>(&item)) {
             out += note->customMark;
             out += '\n';
@@ -291,8 +305,9 @@ void plainBlocks(const std::vector<Block>& blocks, std::string& out) {
 
 std::string dumpDocument(const Document& d) {
     Dumper dump;
-    dump.line(0, "document" + std::string(d.facingPages ? " facingp" : "") +
-                     (d.defaultTabTwips != 720 ? " deftab=" + std::to_string(d.defaultTabTwips) : ""));
+    dump.line(0,
+              "document" + std::string(d.facingPages ? " facingp" : "") +
+                  (d.defaultTabTwips != 720 ? " deftab=" + std::to_string(d.defaultTabTwips) : ""));
     if (!d.info.title.empty()) dump.line(1, "title " + quote(d.info.title));
     if (!d.info.subject.empty()) dump.line(1, "subject " + quote(d.info.subject));
     if (!d.info.author.empty()) dump.line(1, "author " + quote(d.info.author));
@@ -301,23 +316,31 @@ std::string dumpDocument(const Document& d) {
     for (const Section& s : d.sections) {
         static const char* breaks[] = {"page", "continuous", "column", "even", "odd"};
         const PageSetup& p = s.page;
-        std::string text = "section " + std::to_string(++index) + " break=" + breaks[static_cast<int>(s.breakBefore)] +
-                           " paper=" + std::to_string(p.paperWidthTwips) + "x" + std::to_string(p.paperHeightTwips) +
-                           " margins=" + std::to_string(p.marginLeftTwips) + "," + std::to_string(p.marginTopTwips) + "," +
-                           std::to_string(p.marginRightTwips) + "," + std::to_string(p.marginBottomTwips);
-        if (p.headerDistanceTwips != 720) text += " headery=" + std::to_string(p.headerDistanceTwips);
-        if (p.footerDistanceTwips != 720) text += " footery=" + std::to_string(p.footerDistanceTwips);
+        std::string text =
+            "section " + std::to_string(++index) +
+            " break=" + breaks[static_cast<int>(s.breakBefore)] +
+            " paper=" + std::to_string(p.paperWidthTwips) + "x" +
+            std::to_string(p.paperHeightTwips) + " margins=" + std::to_string(p.marginLeftTwips) +
+            "," + std::to_string(p.marginTopTwips) + "," + std::to_string(p.marginRightTwips) +
+            "," + std::to_string(p.marginBottomTwips);
+        if (p.headerDistanceTwips != 720)
+            text += " headery=" + std::to_string(p.headerDistanceTwips);
+        if (p.footerDistanceTwips != 720)
+            text += " footery=" + std::to_string(p.footerDistanceTwips);
         if (p.gutterTwips) text += " gutter=" + std::to_string(p.gutterTwips);
         if (p.landscape) text += " landscape";
-        if (p.columns != 1) text += " columns=" + std::to_string(p.columns) + "/" + std::to_string(p.columnSpacingTwips);
+        if (p.columns != 1)
+            text += " columns=" + std::to_string(p.columns) + "/" +
+                    std::to_string(p.columnSpacingTwips);
         if (s.titlePage) text += " titlepg";
         if (s.pageNumberStart != 1) text += " pgnstart=" + std::to_string(s.pageNumberStart);
         if (s.restartPageNumbers) text += " pgnrestart";
         dump.line(1, text);
         const HeadersFooters& hf = s.headersFooters;
         const std::pair<const char*, const std::vector<Block>*> parts[] = {
-            {"header", &hf.header}, {"headerf", &hf.headerFirst}, {"headerl", &hf.headerLeft},
-            {"headerr", &hf.headerRight}, {"footer", &hf.footer}, {"footerf", &hf.footerFirst},
+            {"header", &hf.header},      {"headerf", &hf.headerFirst},
+            {"headerl", &hf.headerLeft}, {"headerr", &hf.headerRight},
+            {"footer", &hf.footer},      {"footerf", &hf.footerFirst},
             {"footerl", &hf.footerLeft}, {"footerr", &hf.footerRight}};
         for (const auto& [name, blocks] : parts) {
             if (blocks->empty()) continue;
@@ -327,7 +350,8 @@ std::string dumpDocument(const Document& d) {
         dump.line(2, "body");
         dump.blocks(3, s.blocks);
     }
-    for (const ReadWarning& w : d.warnings) dump.line(0, "warning @" + std::to_string(w.offset) + " " + w.message);
+    for (const ReadWarning& w : d.warnings)
+        dump.line(0, "warning @" + std::to_string(w.offset) + " " + w.message);
     return dump.out;
 }
 
@@ -335,9 +359,11 @@ std::string plainText(const Document& d) {
     std::string out;
     for (const Section& s : d.sections) {
         const HeadersFooters& hf = s.headersFooters;
-        for (const auto* part : {&hf.header, &hf.headerFirst, &hf.headerLeft, &hf.headerRight}) plainBlocks(*part, out);
+        for (const auto* part : {&hf.header, &hf.headerFirst, &hf.headerLeft, &hf.headerRight})
+            plainBlocks(*part, out);
         plainBlocks(s.blocks, out);
-        for (const auto* part : {&hf.footer, &hf.footerFirst, &hf.footerLeft, &hf.footerRight}) plainBlocks(*part, out);
+        for (const auto* part : {&hf.footer, &hf.footerFirst, &hf.footerLeft, &hf.footerRight})
+            plainBlocks(*part, out);
     }
     return out;
 }

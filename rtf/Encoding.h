@@ -26,7 +26,7 @@ char32_t wingdingsToUnicode(std::uint8_t byte);
 // Converts byte strings to UTF-8. Keeps one iconv converter per code page and thread, for the
 // life of the thread.
 class Decoder {
-public:
+  public:
     Decoder() = default;
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
@@ -35,7 +35,7 @@ public:
     // Returns false if the code page is unknown (then the bytes were read as Windows-1252).
     bool decode(std::string_view bytes, int codePage, std::string& out);
 
-private:
+  private:
     static void* converter(int codePage);  // iconv_t, or (void*)-1 when unavailable
 };
 

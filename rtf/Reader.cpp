@@ -73,9 +73,7 @@ Document Reader::read() {
         const bool star = starPending_;
         starPending_ = false;
         switch (token.kind) {
-            case Token::Kind::End:
-                done = true;
-                break;
+            case Token::Kind::End: done = true; break;
             case Token::Kind::GroupStart:
                 sawRoot = true;
                 groupStart(token.offset);
@@ -96,18 +94,10 @@ Document Reader::read() {
                 }
                 controlWord(token);
                 break;
-            case Token::Kind::HexByte:
-                hexByte(token.byte, token.offset);
-                break;
-            case Token::Kind::Binary:
-                binary(token.data, token.offset);
-                break;
-            case Token::Kind::Text:
-                text(token.data, token.offset);
-                break;
-            case Token::Kind::Error:
-                warn(token.offset, std::string(token.data));
-                break;
+            case Token::Kind::HexByte: hexByte(token.byte, token.offset); break;
+            case Token::Kind::Binary: binary(token.data, token.offset); break;
+            case Token::Kind::Text: text(token.data, token.offset); break;
+            case Token::Kind::Error: warn(token.offset, std::string(token.data)); break;
         }
     }
     finishDocument();
@@ -161,9 +151,7 @@ void Reader::groupStart(std::size_t offset) {
     State copy = st();
     copy.closes = kCloseNone;
     switch (copy.dest) {
-        case Dest::Upr:
-            copy.dest = Dest::UprChild;
-            break;
+        case Dest::Upr: copy.dest = Dest::UprChild; break;
         case Dest::StyleSheet:
             copy.dest = Dest::StyleEntry;
             copy.closes = kCloseStyle;
@@ -177,8 +165,7 @@ void Reader::groupStart(std::size_t offset) {
                 finishFontEntry();
             }
             break;
-        default:
-            break;
+        default: break;
     }
     stack_.push_back(std::move(copy));
 }

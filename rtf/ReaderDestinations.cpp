@@ -23,9 +23,7 @@ bool Reader::destinationTables(const ControlWordInfo& info, std::size_t offset) 
     State& s = st();
     const Dest dest = s.dest;
     switch (info.op) {
-        case Op::SkipDest:
-            startSkip(offset);
-            return true;
+        case Op::SkipDest: startSkip(offset); return true;
         case Op::FontTable:
             s.dest = Dest::FontTable;
             s.closes |= kCloseFontTable;
@@ -37,12 +35,8 @@ bool Reader::destinationTables(const ControlWordInfo& info, std::size_t offset) 
             red_ = green_ = blue_ = 0;
             colorSet_ = false;
             return true;
-        case Op::StyleSheet:
-            s.dest = Dest::StyleSheet;
-            return true;
-        case Op::ListTable:
-            s.dest = Dest::ListTable;
-            return true;
+        case Op::StyleSheet: s.dest = Dest::StyleSheet; return true;
+        case Op::ListTable: s.dest = Dest::ListTable; return true;
         case Op::List:
             if (dest != Dest::ListTable) break;
             s.dest = Dest::List;
@@ -66,9 +60,7 @@ bool Reader::destinationTables(const ControlWordInfo& info, std::size_t offset) 
             s.dest = Dest::LevelNumbers;
             levelEntry_.numbers.clear();
             return true;
-        case Op::ListOverrideTable:
-            s.dest = Dest::ListOverrideTable;
-            return true;
+        case Op::ListOverrideTable: s.dest = Dest::ListOverrideTable; return true;
         case Op::ListOverride:
             if (dest != Dest::ListOverrideTable) break;
             s.dest = Dest::ListOverride;
@@ -77,9 +69,7 @@ bool Reader::destinationTables(const ControlWordInfo& info, std::size_t offset) 
             overrideEntryLs_ = 0;
             overrideLevel_ = -1;
             return true;
-        case Op::Info:
-            s.dest = Dest::Info;
-            return true;
+        case Op::Info: s.dest = Dest::Info; return true;
         case Op::InfoTitle:
         case Op::InfoSubject:
         case Op::InfoAuthor:
@@ -95,8 +85,7 @@ bool Reader::destinationTables(const ControlWordInfo& info, std::size_t offset) 
                                                       : &doc_.info.company;
             infoField_->clear();
             return true;
-        default:
-            break;
+        default: break;
     }
     return false;
 }
@@ -172,8 +161,7 @@ bool Reader::destinationFieldsAndStories(const ControlWordInfo& info, std::size_
             }
             openStory(Story::Kind::HeaderFooter, info.op, offset);
             return true;
-        default:
-            break;
+        default: break;
     }
     return false;
 }
@@ -215,10 +203,8 @@ bool Reader::destinationListText(const ControlWordInfo& info, std::size_t offset
             s.uprParent = dest;
             s.dest = Dest::Upr;
             return true;
-        case Op::Ud:
-            return true;
-        default:
-            break;
+        case Op::Ud: return true;
+        default: break;
     }
     return false;
 }
@@ -291,15 +277,10 @@ bool Reader::destinationShapes(const ControlWordInfo& info, std::size_t offset) 
             if (afterShpPict_ || !bodyLike) startSkip(offset);
             afterShpPict_ = false;
             return true;
-        case Op::Transparent:
-            return true;
-        case Op::NestTableProps:
-            return true;
-        case Op::NoNestTables:
-            startSkip(offset);
-            return true;
-        default:
-            break;
+        case Op::Transparent: return true;
+        case Op::NestTableProps: return true;
+        case Op::NoNestTables: startSkip(offset); return true;
+        default: break;
     }
     return false;
 }

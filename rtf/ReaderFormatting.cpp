@@ -10,26 +10,16 @@ namespace vellumor::rtf::reader {
 BorderLine* Reader::borderTarget() {
     State& s = st();
     switch (s.border) {
-        case BorderTarget::ParaTop:
-            return &s.para.borders.top;
-        case BorderTarget::ParaLeft:
-            return &s.para.borders.left;
-        case BorderTarget::ParaBottom:
-            return &s.para.borders.bottom;
-        case BorderTarget::ParaRight:
-            return &s.para.borders.right;
-        case BorderTarget::ParaBetween:
-            return &s.para.borders.between;
-        case BorderTarget::CellTop:
-            return &s.row.pending.borders.top;
-        case BorderTarget::CellLeft:
-            return &s.row.pending.borders.left;
-        case BorderTarget::CellBottom:
-            return &s.row.pending.borders.bottom;
-        case BorderTarget::CellRight:
-            return &s.row.pending.borders.right;
-        default:
-            return nullptr;
+        case BorderTarget::ParaTop: return &s.para.borders.top;
+        case BorderTarget::ParaLeft: return &s.para.borders.left;
+        case BorderTarget::ParaBottom: return &s.para.borders.bottom;
+        case BorderTarget::ParaRight: return &s.para.borders.right;
+        case BorderTarget::ParaBetween: return &s.para.borders.between;
+        case BorderTarget::CellTop: return &s.row.pending.borders.top;
+        case BorderTarget::CellLeft: return &s.row.pending.borders.left;
+        case BorderTarget::CellBottom: return &s.row.pending.borders.bottom;
+        case BorderTarget::CellRight: return &s.row.pending.borders.right;
+        default: return nullptr;
     }
 }
 
@@ -46,68 +36,29 @@ bool Reader::applyCharacterWord(const ControlWordInfo& info, bool on, int /*p*/,
                                 std::size_t /*offset*/) {
     State& s = st();
     switch (info.op) {
-        case Op::Plain:
-            plain();
-            return true;
-        case Op::Bold:
-            s.chr.bold = on;
-            return true;
-        case Op::Italic:
-            s.chr.italic = on;
-            return true;
-        case Op::Strike:
-            s.chr.strike = on;
-            return true;
-        case Op::StrikeD:
-            s.chr.doubleStrike = on;
-            return true;
-        case Op::Caps:
-            s.chr.allCaps = on;
-            return true;
-        case Op::SCaps:
-            s.chr.smallCaps = on;
-            return true;
-        case Op::Hidden:
-            s.chr.hidden = on;
-            return true;
-        case Op::Outline:
-            s.chr.outline = on;
-            return true;
-        case Op::Shadow:
-            s.chr.shadow = on;
-            return true;
-        case Op::Ul:
-            s.chr.underline = on ? Underline::Single : Underline::None;
-            return true;
-        case Op::UlD:
-            s.chr.underline = on ? Underline::Dotted : Underline::None;
-            return true;
-        case Op::UlDb:
-            s.chr.underline = on ? Underline::Double : Underline::None;
-            return true;
-        case Op::UlTh:
-            s.chr.underline = on ? Underline::Thick : Underline::None;
-            return true;
-        case Op::UlW:
-            s.chr.underline = on ? Underline::Word : Underline::None;
-            return true;
-        case Op::UlWave:
-            s.chr.underline = on ? Underline::Wave : Underline::None;
-            return true;
-        case Op::UlDash:
-            s.chr.underline = on ? Underline::Dash : Underline::None;
-            return true;
-        case Op::UlDashD:
-            s.chr.underline = on ? Underline::DashDot : Underline::None;
-            return true;
+        case Op::Plain: plain(); return true;
+        case Op::Bold: s.chr.bold = on; return true;
+        case Op::Italic: s.chr.italic = on; return true;
+        case Op::Strike: s.chr.strike = on; return true;
+        case Op::StrikeD: s.chr.doubleStrike = on; return true;
+        case Op::Caps: s.chr.allCaps = on; return true;
+        case Op::SCaps: s.chr.smallCaps = on; return true;
+        case Op::Hidden: s.chr.hidden = on; return true;
+        case Op::Outline: s.chr.outline = on; return true;
+        case Op::Shadow: s.chr.shadow = on; return true;
+        case Op::Ul: s.chr.underline = on ? Underline::Single : Underline::None; return true;
+        case Op::UlD: s.chr.underline = on ? Underline::Dotted : Underline::None; return true;
+        case Op::UlDb: s.chr.underline = on ? Underline::Double : Underline::None; return true;
+        case Op::UlTh: s.chr.underline = on ? Underline::Thick : Underline::None; return true;
+        case Op::UlW: s.chr.underline = on ? Underline::Word : Underline::None; return true;
+        case Op::UlWave: s.chr.underline = on ? Underline::Wave : Underline::None; return true;
+        case Op::UlDash: s.chr.underline = on ? Underline::Dash : Underline::None; return true;
+        case Op::UlDashD: s.chr.underline = on ? Underline::DashDot : Underline::None; return true;
         case Op::UlDashDd:
             s.chr.underline = on ? Underline::DashDotDot : Underline::None;
             return true;
-        case Op::UlNone:
-            s.chr.underline = Underline::None;
-            return true;
-        default:
-            return false;
+        case Op::UlNone: s.chr.underline = Underline::None; return true;
+        default: return false;
     }
 }
 
@@ -117,50 +68,27 @@ bool Reader::applyFontColorWord(const ControlWordInfo& info, bool on, int p,
                                 std::size_t /*offset*/) {
     State& s = st();
     switch (info.op) {
-        case Op::Font:
-            selectFont(p);
-            return true;
-        case Op::FontSize:
-            s.chr.fontSizeHalfPoints = p <= 0 ? 24 : clampW(p, 2, 3276);
-            return true;
-        case Op::ColorFg:
-            s.chr.color = color(p);
-            return true;
-        case Op::Highlight:
-            s.chr.highlight = p == 0 ? std::nullopt : color(p);
-            return true;
-        case Op::CharBg:
-            s.chr.highlight = p == 0 ? std::nullopt : color(p);
-            return true;
+        case Op::Font: selectFont(p); return true;
+        case Op::FontSize: s.chr.fontSizeHalfPoints = p <= 0 ? 24 : clampW(p, 2, 3276); return true;
+        case Op::ColorFg: s.chr.color = color(p); return true;
+        case Op::Highlight: s.chr.highlight = p == 0 ? std::nullopt : color(p); return true;
+        case Op::CharBg: s.chr.highlight = p == 0 ? std::nullopt : color(p); return true;
         case Op::Super:
             s.chr.position = on ? VerticalPosition::Superscript : VerticalPosition::Baseline;
             return true;
         case Op::Sub:
             s.chr.position = on ? VerticalPosition::Subscript : VerticalPosition::Baseline;
             return true;
-        case Op::NoSuperSub:
-            s.chr.position = VerticalPosition::Baseline;
-            return true;
-        case Op::Up:
-            s.chr.baselineShiftHalfPoints = clampW(p, 0, 3276);
-            return true;
-        case Op::Dn:
-            s.chr.baselineShiftHalfPoints = -clampW(p, 0, 3276);
-            return true;
-        case Op::ExpndTw:
-            s.chr.spacingTwips = clampW(p, -31680, 31680);
-            return true;
-        case Op::Expnd:
-            s.chr.spacingTwips = clampW(p, -6336, 6336) * 5;
-            return true;
-        case Op::CharScaleX:
-            s.chr.scalePercent = clampW(p, 1, 600);
-            return true;
+        case Op::NoSuperSub: s.chr.position = VerticalPosition::Baseline; return true;
+        case Op::Up: s.chr.baselineShiftHalfPoints = clampW(p, 0, 3276); return true;
+        case Op::Dn: s.chr.baselineShiftHalfPoints = -clampW(p, 0, 3276); return true;
+        case Op::ExpndTw: s.chr.spacingTwips = clampW(p, -31680, 31680); return true;
+        case Op::Expnd: s.chr.spacingTwips = clampW(p, -6336, 6336) * 5; return true;
+        case Op::CharScaleX: s.chr.scalePercent = clampW(p, 1, 600); return true;
         case Op::CharStyle:
             if (!replaying_) applyStyle(p, true, 0);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -185,77 +113,35 @@ bool Reader::applyParagraphWord(const ControlWordInfo& info, bool on, int p,
                 s.border = BorderTarget::None;
             return true;
         }
-        case Op::Ql:
-            s.para.alignment = Alignment::Left;
-            return true;
-        case Op::Qc:
-            s.para.alignment = Alignment::Center;
-            return true;
-        case Op::Qr:
-            s.para.alignment = Alignment::Right;
-            return true;
-        case Op::Qj:
-            s.para.alignment = Alignment::Justify;
-            return true;
-        case Op::Li:
-            s.para.leftIndentTwips = clampTwipsW(p);
-            return true;
-        case Op::Ri:
-            s.para.rightIndentTwips = clampTwipsW(p);
-            return true;
-        case Op::Fi:
-            s.para.firstLineIndentTwips = clampTwipsW(p);
-            return true;
-        case Op::Sb:
-            s.para.spaceBeforeTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::Sa:
-            s.para.spaceAfterTwips = clampW(p, 0, kMaxTwips);
-            return true;
+        case Op::Ql: s.para.alignment = Alignment::Left; return true;
+        case Op::Qc: s.para.alignment = Alignment::Center; return true;
+        case Op::Qr: s.para.alignment = Alignment::Right; return true;
+        case Op::Qj: s.para.alignment = Alignment::Justify; return true;
+        case Op::Li: s.para.leftIndentTwips = clampTwipsW(p); return true;
+        case Op::Ri: s.para.rightIndentTwips = clampTwipsW(p); return true;
+        case Op::Fi: s.para.firstLineIndentTwips = clampTwipsW(p); return true;
+        case Op::Sb: s.para.spaceBeforeTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::Sa: s.para.spaceAfterTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::Sl:
             s.para.lineSpacing = p == 1000 ? 0 : clampW(p, -kMaxTwips, kMaxTwips);
             return true;
-        case Op::SlMult:
-            s.para.lineSpacingMultiple = p != 0;
-            return true;
-        case Op::Keep:
-            s.para.keepTogether = on;
-            return true;
-        case Op::KeepN:
-            s.para.keepWithNext = on;
-            return true;
-        case Op::PageBb:
-            s.para.pageBreakBefore = on;
-            return true;
-        case Op::RtlPar:
-            s.para.rightToLeft = true;
-            return true;
-        case Op::LtrPar:
-            s.para.rightToLeft = false;
-            return true;
+        case Op::SlMult: s.para.lineSpacingMultiple = p != 0; return true;
+        case Op::Keep: s.para.keepTogether = on; return true;
+        case Op::KeepN: s.para.keepWithNext = on; return true;
+        case Op::PageBb: s.para.pageBreakBefore = on; return true;
+        case Op::RtlPar: s.para.rightToLeft = true; return true;
+        case Op::LtrPar: s.para.rightToLeft = false; return true;
         case Op::ParaStyle:
             s.para.styleIndex = clampW(p, 0, 1000000);
             if (!replaying_) applyStyle(p, false, 0);
             return true;
-        case Op::OutlineLevel:
-            s.para.outlineLevel = clampW(p, -1, 9);
-            return true;
-        case Op::InTbl:
-            s.inTable = true;
-            return true;
-        case Op::Itap:
-            s.itap = clampW(p, 0, kMaxTableLevel);
-            return true;
-        case Op::Ls:
-            s.ls = p;
-            return true;
-        case Op::Ilvl:
-            s.ilvl = clampW(p, 0, kMaxListLevel);
-            return true;
-        case Op::ListOverrideStartAt:
-            return true;
-        default:
-            return false;
+        case Op::OutlineLevel: s.para.outlineLevel = clampW(p, -1, 9); return true;
+        case Op::InTbl: s.inTable = true; return true;
+        case Op::Itap: s.itap = clampW(p, 0, kMaxTableLevel); return true;
+        case Op::Ls: s.ls = p; return true;
+        case Op::Ilvl: s.ilvl = clampW(p, 0, kMaxListLevel); return true;
+        case Op::ListOverrideStartAt: return true;
+        default: return false;
     }
 }
 
@@ -264,21 +150,11 @@ bool Reader::applyBorderWord(const ControlWordInfo& info, bool /*on*/, int p,
                              std::size_t /*offset*/) {
     State& s = st();
     switch (info.op) {
-        case Op::BrdrT:
-            s.border = BorderTarget::ParaTop;
-            return true;
-        case Op::BrdrL:
-            s.border = BorderTarget::ParaLeft;
-            return true;
-        case Op::BrdrB:
-            s.border = BorderTarget::ParaBottom;
-            return true;
-        case Op::BrdrR:
-            s.border = BorderTarget::ParaRight;
-            return true;
-        case Op::BrdrBtw:
-            s.border = BorderTarget::ParaBetween;
-            return true;
+        case Op::BrdrT: s.border = BorderTarget::ParaTop; return true;
+        case Op::BrdrL: s.border = BorderTarget::ParaLeft; return true;
+        case Op::BrdrB: s.border = BorderTarget::ParaBottom; return true;
+        case Op::BrdrR: s.border = BorderTarget::ParaRight; return true;
+        case Op::BrdrBtw: s.border = BorderTarget::ParaBetween; return true;
         case Op::Box:
             s.border = BorderTarget::ParaTop;
             return true;  // styles follow; copied to all four below
@@ -318,17 +194,10 @@ bool Reader::applyBorderWord(const ControlWordInfo& info, bool /*on*/, int p,
         case Op::BrdrCf:
             if (BorderLine* line = borderTarget()) line->color = color(p);
             return true;
-        case Op::CbPat:
-            s.cbPat = p;
-            return true;
-        case Op::CfPat:
-            s.cfPat = p;
-            return true;
-        case Op::Shading:
-            s.shading = clampW(p, 0, 10000);
-            return true;
-        default:
-            return false;
+        case Op::CbPat: s.cbPat = p; return true;
+        case Op::CfPat: s.cfPat = p; return true;
+        case Op::Shading: s.shading = clampW(p, 0, 10000); return true;
+        default: return false;
     }
 }
 
@@ -352,35 +221,16 @@ bool Reader::applyTabWord(const ControlWordInfo& info, bool /*on*/, int p, std::
             s.pendingTab = TabStop{};
             return true;
         }
-        case Op::Tqr:
-            s.pendingTab.kind = TabStop::Kind::Right;
-            return true;
-        case Op::Tqc:
-            s.pendingTab.kind = TabStop::Kind::Center;
-            return true;
-        case Op::TqDec:
-            s.pendingTab.kind = TabStop::Kind::Decimal;
-            return true;
-        case Op::TlDot:
-            s.pendingTab.leader = TabStop::Leader::Dots;
-            return true;
-        case Op::TlHyph:
-            s.pendingTab.leader = TabStop::Leader::Hyphens;
-            return true;
-        case Op::TlUl:
-            s.pendingTab.leader = TabStop::Leader::Underline;
-            return true;
-        case Op::TlTh:
-            s.pendingTab.leader = TabStop::Leader::ThickLine;
-            return true;
-        case Op::TlEq:
-            s.pendingTab.leader = TabStop::Leader::Equals;
-            return true;
-        case Op::TlMDot:
-            s.pendingTab.leader = TabStop::Leader::MiddleDots;
-            return true;
-        default:
-            return false;
+        case Op::Tqr: s.pendingTab.kind = TabStop::Kind::Right; return true;
+        case Op::Tqc: s.pendingTab.kind = TabStop::Kind::Center; return true;
+        case Op::TqDec: s.pendingTab.kind = TabStop::Kind::Decimal; return true;
+        case Op::TlDot: s.pendingTab.leader = TabStop::Leader::Dots; return true;
+        case Op::TlHyph: s.pendingTab.leader = TabStop::Leader::Hyphens; return true;
+        case Op::TlUl: s.pendingTab.leader = TabStop::Leader::Underline; return true;
+        case Op::TlTh: s.pendingTab.leader = TabStop::Leader::ThickLine; return true;
+        case Op::TlEq: s.pendingTab.leader = TabStop::Leader::Equals; return true;
+        case Op::TlMDot: s.pendingTab.leader = TabStop::Leader::MiddleDots; return true;
+        default: return false;
     }
 }
 
@@ -467,9 +317,7 @@ void Reader::applyStyleEntryWord(const ControlWordInfo& info, bool hasParam, int
             styleEntryIndex_ = p;
             styleEntryCharacter_ = true;
             return;
-        case Op::SBasedOn:
-            styleEntry_.basedOn = p;
-            return;
+        case Op::SBasedOn: styleEntry_.basedOn = p; return;
         default:
             if (info.kind != WordKind::Symbol && styleEntry_.words.size() < 512)
                 styleEntry_.words.push_back({&info, {hasParam, p}});
@@ -496,10 +344,8 @@ void Reader::applyFontTableWord(const ControlWordInfo& info, int p) {
             resolveFont(fontEntry_);
             s.codePage = fontEntry_.codePage == kCodePageSymbol ? 1252 : fontEntry_.codePage;
             return;
-        case Op::U:
-            return;
-        default:
-            return;
+        case Op::U: return;
+        default: return;
     }
 }
 
@@ -518,8 +364,7 @@ void Reader::applyColorTableWord(const ControlWordInfo& info, int p) {
             blue_ = clampW(p, 0, 255);
             colorSet_ = true;
             return;
-        default:
-            return;
+        default: return;
     }
 }
 

@@ -34,14 +34,10 @@ std::string toLetters(int n, bool upperCase) {
 
 std::string formatNumber(int n, int nfc) {
     switch (nfc) {
-        case 1:
-            return toRoman(n, true);
-        case 2:
-            return toRoman(n, false);
-        case 3:
-            return toLetters(n, true);
-        case 4:
-            return toLetters(n, false);
+        case 1: return toRoman(n, true);
+        case 2: return toRoman(n, false);
+        case 3: return toLetters(n, true);
+        case 4: return toLetters(n, false);
         case 5: {
             const int mod100 = n % 100, mod10 = n % 10;
             const char* suffix = (mod100 >= 11 && mod100 <= 13) ? "th"
@@ -51,14 +47,10 @@ std::string formatNumber(int n, int nfc) {
                                                                 : "th";
             return std::to_string(n) + suffix;
         }
-        case 22:
-            return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-        case 23:
-            return "\u2022";
-        case 255:
-            return "";
-        default:
-            return std::to_string(n);
+        case 22: return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
+        case 23: return "\u2022";
+        case 255: return "";
+        default: return std::to_string(n);
     }
 }
 
@@ -247,55 +239,31 @@ std::optional<ListMarker> Reader::computeMarker(const CharFormat& firstFormat) {
 // Inside a list level: the level's own words.
 void Reader::applyListLevelWord(const ControlWordInfo& info, bool on, int p) {
     switch (info.op) {
-        case Op::LevelNfc:
-            levelEntry_.nfc = p;
-            return;
-        case Op::LevelStartAt:
-            levelEntry_.startAt = clampW(p, -100000, 100000);
-            return;
-        case Op::LevelFollow:
-            levelEntry_.follow = p;
-            return;
-        case Op::LevelLegal:
-            levelEntry_.legal = on;
-            return;
-        case Op::Font:
-            levelEntry_.font = p;
-            return;
-        case Op::FontSize:
-            levelEntry_.fontSize = clampW(p, 2, 3276);
-            return;
-        case Op::Bold:
-            levelEntry_.bold = on;
-            return;
-        case Op::Italic:
-            levelEntry_.italic = on;
-            return;
-        default:
-            return;
+        case Op::LevelNfc: levelEntry_.nfc = p; return;
+        case Op::LevelStartAt: levelEntry_.startAt = clampW(p, -100000, 100000); return;
+        case Op::LevelFollow: levelEntry_.follow = p; return;
+        case Op::LevelLegal: levelEntry_.legal = on; return;
+        case Op::Font: levelEntry_.font = p; return;
+        case Op::FontSize: levelEntry_.fontSize = clampW(p, 2, 3276); return;
+        case Op::Bold: levelEntry_.bold = on; return;
+        case Op::Italic: levelEntry_.italic = on; return;
+        default: return;
     }
 }
 
 // Inside a list override: its list, number and start values.
 void Reader::applyListOverrideWord(const ControlWordInfo& info, int p) {
     switch (info.op) {
-        case Op::ListId:
-            overrideEntry_.listId = p;
-            return;
-        case Op::Ls:
-            overrideEntryLs_ = p;
-            return;
-        case Op::LfoLevel:
-            ++overrideLevel_;
-            return;
+        case Op::ListId: overrideEntry_.listId = p; return;
+        case Op::Ls: overrideEntryLs_ = p; return;
+        case Op::LfoLevel: ++overrideLevel_; return;
         case Op::LevelStartAt:
             // Inside {\lfolevel}: that level; directly in the override: the first level.
             if (overrideLevel_ <= kMaxListLevel)
                 overrideEntry_.startAt[static_cast<std::size_t>(std::max(overrideLevel_, 0))] =
                     clampW(p, -100000, 100000);
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -307,38 +275,17 @@ void Reader::applyPnWord(const ControlWordInfo& info, int p) {
             s.pn.level = 0;
             s.pn.bullet = false;
             return;
-        case Op::PnLvlBlt:
-            s.pn.bullet = true;
-            return;
-        case Op::PnLvl:
-            s.pn.level = clampW(p, 1, 9);
-            return;
-        case Op::PnLvlCont:
-            s.pn.level = 10;
-            return;
-        case Op::PnDec:
-            s.pn.nfc = 0;
-            return;
-        case Op::PnUcRm:
-            s.pn.nfc = 1;
-            return;
-        case Op::PnLcRm:
-            s.pn.nfc = 2;
-            return;
-        case Op::PnUcLtr:
-            s.pn.nfc = 3;
-            return;
-        case Op::PnLcLtr:
-            s.pn.nfc = 4;
-            return;
-        case Op::PnStart:
-            s.pn.start = clampW(p, -100000, 100000);
-            return;
-        case Op::PnF:
-            s.pn.font = p;
-            return;
-        default:
-            return;
+        case Op::PnLvlBlt: s.pn.bullet = true; return;
+        case Op::PnLvl: s.pn.level = clampW(p, 1, 9); return;
+        case Op::PnLvlCont: s.pn.level = 10; return;
+        case Op::PnDec: s.pn.nfc = 0; return;
+        case Op::PnUcRm: s.pn.nfc = 1; return;
+        case Op::PnLcRm: s.pn.nfc = 2; return;
+        case Op::PnUcLtr: s.pn.nfc = 3; return;
+        case Op::PnLcLtr: s.pn.nfc = 4; return;
+        case Op::PnStart: s.pn.start = clampW(p, -100000, 100000); return;
+        case Op::PnF: s.pn.font = p; return;
+        default: return;
     }
 }
 

@@ -27,60 +27,27 @@ void Reader::finishPicture(std::size_t offset) {
 // Inside a picture: its format, size, scale and crop.
 void Reader::applyPictWord(const ControlWordInfo& info, int p) {
     switch (info.op) {
-        case Op::PngBlip:
-            picture_.format = Picture::Format::Png;
-            return;
-        case Op::JpegBlip:
-            picture_.format = Picture::Format::Jpeg;
-            return;
-        case Op::EmfBlip:
-            picture_.format = Picture::Format::Emf;
-            return;
+        case Op::PngBlip: picture_.format = Picture::Format::Png; return;
+        case Op::JpegBlip: picture_.format = Picture::Format::Jpeg; return;
+        case Op::EmfBlip: picture_.format = Picture::Format::Emf; return;
         case Op::WMetafile:
             picture_.format = Picture::Format::Wmf;
             picture_.metafileMapMode = p;
             return;
-        case Op::DiBitmap:
-            picture_.format = Picture::Format::Dib;
-            return;
-        case Op::WBitmap:
-            picture_.format = Picture::Format::Bitmap;
-            return;
-        case Op::MacPict:
-            picture_.format = Picture::Format::MacPict;
-            return;
-        case Op::PicW:
-            picture_.widthUnits = clampW(p, 0, kMaxTwips);
-            return;
-        case Op::PicH:
-            picture_.heightUnits = clampW(p, 0, kMaxTwips);
-            return;
-        case Op::PicWGoal:
-            picture_.goalWidthTwips = clampW(p, 0, kMaxTwips);
-            return;
-        case Op::PicHGoal:
-            picture_.goalHeightTwips = clampW(p, 0, kMaxTwips);
-            return;
-        case Op::PicScaleX:
-            picture_.scaleXPercent = clampW(p, 1, 10000);
-            return;
-        case Op::PicScaleY:
-            picture_.scaleYPercent = clampW(p, 1, 10000);
-            return;
-        case Op::PicCropL:
-            picture_.cropLeftTwips = clampTwipsW(p);
-            return;
-        case Op::PicCropR:
-            picture_.cropRightTwips = clampTwipsW(p);
-            return;
-        case Op::PicCropT:
-            picture_.cropTopTwips = clampTwipsW(p);
-            return;
-        case Op::PicCropB:
-            picture_.cropBottomTwips = clampTwipsW(p);
-            return;
-        default:
-            return;
+        case Op::DiBitmap: picture_.format = Picture::Format::Dib; return;
+        case Op::WBitmap: picture_.format = Picture::Format::Bitmap; return;
+        case Op::MacPict: picture_.format = Picture::Format::MacPict; return;
+        case Op::PicW: picture_.widthUnits = clampW(p, 0, kMaxTwips); return;
+        case Op::PicH: picture_.heightUnits = clampW(p, 0, kMaxTwips); return;
+        case Op::PicWGoal: picture_.goalWidthTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::PicHGoal: picture_.goalHeightTwips = clampW(p, 0, kMaxTwips); return;
+        case Op::PicScaleX: picture_.scaleXPercent = clampW(p, 1, 10000); return;
+        case Op::PicScaleY: picture_.scaleYPercent = clampW(p, 1, 10000); return;
+        case Op::PicCropL: picture_.cropLeftTwips = clampTwipsW(p); return;
+        case Op::PicCropR: picture_.cropRightTwips = clampTwipsW(p); return;
+        case Op::PicCropT: picture_.cropTopTwips = clampTwipsW(p); return;
+        case Op::PicCropB: picture_.cropBottomTwips = clampTwipsW(p); return;
+        default: return;
     }
 }
 

@@ -27,8 +27,7 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
                                std::size_t offset) {
     State& s = st();
     switch (info.op) {
-        case Op::Rtf:
-            return true;
+        case Op::Rtf: return true;
         case Op::Ansi:
             docCodePage_ = 1252;
             s.codePage = 1252;
@@ -53,15 +52,9 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
             docCodePage_ = p;
             s.codePage = p;
             return true;
-        case Op::Deff:
-            defaultFont_ = p;
-            return true;
-        case Op::DefTab:
-            doc_.defaultTabTwips = clampW(p, 1, kMaxTwips);
-            return true;
-        case Op::FacingP:
-            doc_.facingPages = true;
-            return true;
+        case Op::Deff: defaultFont_ = p; return true;
+        case Op::DefTab: doc_.defaultTabTwips = clampW(p, 1, kMaxTwips); return true;
+        case Op::FacingP: doc_.facingPages = true; return true;
         case Op::PaperW:
             docPage_.paperWidthTwips = section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips);
             return true;
@@ -83,14 +76,9 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
         case Op::Gutter:
             docPage_.gutterTwips = section_.page.gutterTwips = clampW(p, 0, kMaxTwips);
             return true;
-        case Op::Landscape:
-            docPage_.landscape = section_.page.landscape = true;
-            return true;
-        case Op::Uc:
-            s.uc = clampW(p, 0, 16);
-            return true;
-        default:
-            return false;
+        case Op::Landscape: docPage_.landscape = section_.page.landscape = true; return true;
+        case Op::Uc: s.uc = clampW(p, 0, 16); return true;
+        default: return false;
     }
 }
 
@@ -108,71 +96,28 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
             section_.restartPageNumbers = false;
             return true;
         }
-        case Op::SbkNone:
-            section_.breakBefore = Section::Break::Continuous;
-            return true;
-        case Op::SbkCol:
-            section_.breakBefore = Section::Break::Column;
-            return true;
-        case Op::SbkPage:
-            section_.breakBefore = Section::Break::Page;
-            return true;
-        case Op::SbkEven:
-            section_.breakBefore = Section::Break::EvenPage;
-            return true;
-        case Op::SbkOdd:
-            section_.breakBefore = Section::Break::OddPage;
-            return true;
-        case Op::PgWsxn:
-            section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips);
-            return true;
-        case Op::PgHsxn:
-            section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips);
-            return true;
-        case Op::MargLsxn:
-            section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::MargRsxn:
-            section_.page.marginRightTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::MargTsxn:
-            section_.page.marginTopTwips = clampTwipsW(p);
-            return true;
-        case Op::MargBsxn:
-            section_.page.marginBottomTwips = clampTwipsW(p);
-            return true;
-        case Op::GutterSxn:
-            section_.page.gutterTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::HeaderY:
-            section_.page.headerDistanceTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::FooterY:
-            section_.page.footerDistanceTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::LndscpSxn:
-            section_.page.landscape = true;
-            return true;
-        case Op::TitlePg:
-            section_.titlePage = true;
-            return true;
-        case Op::PgnStarts:
-            section_.pageNumberStart = clampW(p, 0, 1000000);
-            return true;
-        case Op::PgnRestart:
-            section_.restartPageNumbers = true;
-            return true;
-        case Op::PgnCont:
-            section_.restartPageNumbers = false;
-            return true;
-        case Op::Cols:
-            section_.page.columns = clampW(p, 1, 64);
-            return true;
-        case Op::ColsX:
-            section_.page.columnSpacingTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        default:
-            return false;
+        case Op::SbkNone: section_.breakBefore = Section::Break::Continuous; return true;
+        case Op::SbkCol: section_.breakBefore = Section::Break::Column; return true;
+        case Op::SbkPage: section_.breakBefore = Section::Break::Page; return true;
+        case Op::SbkEven: section_.breakBefore = Section::Break::EvenPage; return true;
+        case Op::SbkOdd: section_.breakBefore = Section::Break::OddPage; return true;
+        case Op::PgWsxn: section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips); return true;
+        case Op::PgHsxn: section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips); return true;
+        case Op::MargLsxn: section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::MargRsxn: section_.page.marginRightTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::MargTsxn: section_.page.marginTopTwips = clampTwipsW(p); return true;
+        case Op::MargBsxn: section_.page.marginBottomTwips = clampTwipsW(p); return true;
+        case Op::GutterSxn: section_.page.gutterTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::HeaderY: section_.page.headerDistanceTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::FooterY: section_.page.footerDistanceTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::LndscpSxn: section_.page.landscape = true; return true;
+        case Op::TitlePg: section_.titlePage = true; return true;
+        case Op::PgnStarts: section_.pageNumberStart = clampW(p, 0, 1000000); return true;
+        case Op::PgnRestart: section_.restartPageNumbers = true; return true;
+        case Op::PgnCont: section_.restartPageNumbers = false; return true;
+        case Op::Cols: section_.page.columns = clampW(p, 1, 64); return true;
+        case Op::ColsX: section_.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return true;
+        default: return false;
     }
 }
 

@@ -74,30 +74,14 @@ void Reader::closeStory(std::size_t offset) {
             HeadersFooters& hf = section_.headersFooters;
             std::vector<Block>* target = nullptr;
             switch (story.headerOp) {
-                case Op::Header:
-                    target = &hf.header;
-                    break;
-                case Op::HeaderLeft:
-                    target = &hf.headerLeft;
-                    break;
-                case Op::HeaderRight:
-                    target = &hf.headerRight;
-                    break;
-                case Op::HeaderFirst:
-                    target = &hf.headerFirst;
-                    break;
-                case Op::Footer:
-                    target = &hf.footer;
-                    break;
-                case Op::FooterLeft:
-                    target = &hf.footerLeft;
-                    break;
-                case Op::FooterRight:
-                    target = &hf.footerRight;
-                    break;
-                default:
-                    target = &hf.footerFirst;
-                    break;
+                case Op::Header: target = &hf.header; break;
+                case Op::HeaderLeft: target = &hf.headerLeft; break;
+                case Op::HeaderRight: target = &hf.headerRight; break;
+                case Op::HeaderFirst: target = &hf.headerFirst; break;
+                case Op::Footer: target = &hf.footer; break;
+                case Op::FooterLeft: target = &hf.footerLeft; break;
+                case Op::FooterRight: target = &hf.footerRight; break;
+                default: target = &hf.footerFirst; break;
             }
             *target = std::move(blocks);
             break;
@@ -109,8 +93,7 @@ void Reader::closeStory(std::size_t offset) {
             for (Block& b : blocks) level.push_back(std::move(b));
             break;
         }
-        case Story::Kind::Body:
-            break;
+        case Story::Kind::Body: break;
     }
 }
 
@@ -140,21 +123,15 @@ bool Reader::applyBreakWord(const ControlWordInfo& info, bool /*on*/, int /*p*/,
                             std::size_t offset) {
     State& s = st();
     switch (info.op) {
-        case Op::Text:
-            emitText(info.text);
-            return true;
-        case Op::Tab:
-            emitText("\t");
-            return true;
+        case Op::Text: emitText(info.text); return true;
+        case Op::Tab: emitText("\t"); return true;
         case Op::Par:
             if (s.dest == Dest::Body)
                 finishParagraph(true, offset);
             else if (s.dest == Dest::ListText) {
             }
             return true;
-        case Op::Line:
-            emitText("\n");
-            return true;
+        case Op::Line: emitText("\n"); return true;
         case Op::Column:
             if (s.dest == Dest::Body) finishParagraph(true, offset);
             return true;
@@ -205,8 +182,7 @@ bool Reader::applyBreakWord(const ControlWordInfo& info, bool /*on*/, int /*p*/,
         case Op::FtnAlt:
             if (story().kind == Story::Kind::Note) story().note.endnote = true;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -116,47 +116,20 @@ void Reader::endRow(int level, std::size_t offset) {
 bool Reader::applyTableWord(const ControlWordInfo& info, bool on, int p, std::size_t /*offset*/) {
     State& s = st();
     switch (info.op) {
-        case Op::Trowd:
-            s.row = RowDef{};
-            return true;
-        case Op::TrLeft:
-            s.row.props.leftTwips = clampTwipsW(p);
-            return true;
-        case Op::TrGaph:
-            s.row.props.gapHalfTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::TrQl:
-            s.row.props.alignment = Alignment::Left;
-            return true;
-        case Op::TrQc:
-            s.row.props.alignment = Alignment::Center;
-            return true;
-        case Op::TrQr:
-            s.row.props.alignment = Alignment::Right;
-            return true;
-        case Op::TrRh:
-            s.row.props.heightTwips = clampTwipsW(p);
-            return true;
-        case Op::TrHdr:
-            s.row.props.header = on;
-            return true;
-        case Op::TrKeep:
-            s.row.props.keepTogether = on;
-            return true;
-        case Op::TrPaddL:
-            s.row.props.paddingLeftTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::TrPaddR:
-            s.row.props.paddingRightTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::TrPaddT:
-            s.row.props.paddingTopTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        case Op::TrPaddB:
-            s.row.props.paddingBottomTwips = clampW(p, 0, kMaxTwips);
-            return true;
-        default:
-            return false;
+        case Op::Trowd: s.row = RowDef{}; return true;
+        case Op::TrLeft: s.row.props.leftTwips = clampTwipsW(p); return true;
+        case Op::TrGaph: s.row.props.gapHalfTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrQl: s.row.props.alignment = Alignment::Left; return true;
+        case Op::TrQc: s.row.props.alignment = Alignment::Center; return true;
+        case Op::TrQr: s.row.props.alignment = Alignment::Right; return true;
+        case Op::TrRh: s.row.props.heightTwips = clampTwipsW(p); return true;
+        case Op::TrHdr: s.row.props.header = on; return true;
+        case Op::TrKeep: s.row.props.keepTogether = on; return true;
+        case Op::TrPaddL: s.row.props.paddingLeftTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrPaddR: s.row.props.paddingRightTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrPaddT: s.row.props.paddingTopTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrPaddB: s.row.props.paddingBottomTwips = clampW(p, 0, kMaxTwips); return true;
+        default: return false;
     }
 }
 
@@ -197,30 +170,14 @@ bool Reader::applyCellWord(const ControlWordInfo& info, bool /*on*/, int p, std:
                 s.border = BorderTarget::None;
             return true;
         }
-        case Op::ClBrdrT:
-            s.border = BorderTarget::CellTop;
-            return true;
-        case Op::ClBrdrL:
-            s.border = BorderTarget::CellLeft;
-            return true;
-        case Op::ClBrdrB:
-            s.border = BorderTarget::CellBottom;
-            return true;
-        case Op::ClBrdrR:
-            s.border = BorderTarget::CellRight;
-            return true;
-        case Op::TrBrdr:
-            s.border = BorderTarget::Discard;
-            return true;
-        case Op::ClCbPat:
-            s.row.pendingCbPat = p;
-            return true;
-        case Op::ClCfPat:
-            s.row.pendingCfPat = p;
-            return true;
-        case Op::ClShdng:
-            s.row.pendingShading = clampW(p, 0, 10000);
-            return true;
+        case Op::ClBrdrT: s.border = BorderTarget::CellTop; return true;
+        case Op::ClBrdrL: s.border = BorderTarget::CellLeft; return true;
+        case Op::ClBrdrB: s.border = BorderTarget::CellBottom; return true;
+        case Op::ClBrdrR: s.border = BorderTarget::CellRight; return true;
+        case Op::TrBrdr: s.border = BorderTarget::Discard; return true;
+        case Op::ClCbPat: s.row.pendingCbPat = p; return true;
+        case Op::ClCfPat: s.row.pendingCfPat = p; return true;
+        case Op::ClShdng: s.row.pendingShading = clampW(p, 0, 10000); return true;
         case Op::ClVertAlT:
             s.row.pending.verticalAlign = CellFormat::VerticalAlign::Top;
             return true;
@@ -230,26 +187,15 @@ bool Reader::applyCellWord(const ControlWordInfo& info, bool /*on*/, int p, std:
         case Op::ClVertAlB:
             s.row.pending.verticalAlign = CellFormat::VerticalAlign::Bottom;
             return true;
-        case Op::ClMgf:
-            s.row.pending.mergeFirst = true;
-            return true;
-        case Op::ClMrg:
-            s.row.pending.mergeContinue = true;
-            return true;
-        case Op::ClVmgf:
-            s.row.pending.verticalMergeFirst = true;
-            return true;
-        case Op::ClVmrg:
-            s.row.pending.verticalMergeContinue = true;
-            return true;
-        case Op::ClWWidth:
-            s.row.pending.preferredWidthTwips = clampW(p, 0, kMaxTwips);
-            return true;
+        case Op::ClMgf: s.row.pending.mergeFirst = true; return true;
+        case Op::ClMrg: s.row.pending.mergeContinue = true; return true;
+        case Op::ClVmgf: s.row.pending.verticalMergeFirst = true; return true;
+        case Op::ClVmrg: s.row.pending.verticalMergeContinue = true; return true;
+        case Op::ClWWidth: s.row.pending.preferredWidthTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::ClFtsWidth:
             if (p != 3) s.row.pending.preferredWidthTwips = 0;
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -157,22 +157,14 @@ void Reader::flushBytes() {
 
 std::string* Reader::textSink() {
     switch (st().dest) {
-        case Dest::InfoField:
-            return infoField_;
-        case Dest::ListText:
-            return &listTextBuffer_;
-        case Dest::PnTextBefore:
-            return &st().pn.before;
-        case Dest::PnTextAfter:
-            return &st().pn.after;
-        case Dest::FieldInst:
-            return fields_.empty() ? nullptr : &fields_.back().instruction;
-        case Dest::ShapeName:
-            return &shapeName_;
-        case Dest::FontTable:
-            return &fontEntryBytes_;
-        default:
-            return nullptr;
+        case Dest::InfoField: return infoField_;
+        case Dest::ListText: return &listTextBuffer_;
+        case Dest::PnTextBefore: return &st().pn.before;
+        case Dest::PnTextAfter: return &st().pn.after;
+        case Dest::FieldInst: return fields_.empty() ? nullptr : &fields_.back().instruction;
+        case Dest::ShapeName: return &shapeName_;
+        case Dest::FontTable: return &fontEntryBytes_;
+        default: return nullptr;
     }
 }
 

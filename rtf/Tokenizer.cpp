@@ -3,8 +3,12 @@
 namespace vellumor::rtf {
 namespace {
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -110,7 +114,8 @@ Token Tokenizer::controlWord(std::size_t start) {
 
     if (t.name == "bin") {
         // \binN: the next N bytes are raw data, whatever they are. Bounded by the input.
-        std::size_t count = t.hasParameter && t.parameter > 0 ? static_cast<std::size_t>(t.parameter) : 0;
+        std::size_t count =
+            t.hasParameter && t.parameter > 0 ? static_cast<std::size_t>(t.parameter) : 0;
         Token data;
         data.kind = Token::Kind::Binary;
         data.offset = pos_;
@@ -130,8 +135,9 @@ Token Tokenizer::controlWord(std::size_t start) {
     if (clamped) {
         pending_ = t;
         hasPending_ = true;
-        return error(start, t.name.size() > kMaxNameLength ? "control word name too long"
-                                                           : "control word parameter out of range (clamped)");
+        return error(start, t.name.size() > kMaxNameLength
+                                ? "control word name too long"
+                                : "control word parameter out of range (clamped)");
     }
     return t;
 }

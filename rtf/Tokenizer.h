@@ -10,18 +10,28 @@
 namespace vellumor::rtf {
 
 struct Token {
-    enum class Kind { End, GroupStart, GroupEnd, ControlWord, ControlSymbol, HexByte, Binary, Text, Error };
+    enum class Kind {
+        End,
+        GroupStart,
+        GroupEnd,
+        ControlWord,
+        ControlSymbol,
+        HexByte,
+        Binary,
+        Text,
+        Error
+    };
     Kind kind = Kind::End;
-    std::size_t offset = 0;     // byte position of the token's first byte
-    std::string_view name;      // control word name (letters only), or the symbol's one char
-    bool hasParameter = false;  // control words: a numeric parameter followed the name
-    std::int32_t parameter = 0; // clamped to [-kParameterLimit, kParameterLimit]
-    std::uint8_t byte = 0;      // HexByte: the byte value
-    std::string_view data;      // Text: the bytes (no CR/LF); Binary: the raw bytes; Error: the message
+    std::size_t offset = 0;      // byte position of the token's first byte
+    std::string_view name;       // control word name (letters only), or the symbol's one char
+    bool hasParameter = false;   // control words: a numeric parameter followed the name
+    std::int32_t parameter = 0;  // clamped to [-kParameterLimit, kParameterLimit]
+    std::uint8_t byte = 0;       // HexByte: the byte value
+    std::string_view data;  // Text: the bytes (no CR/LF); Binary: the raw bytes; Error: the message
 };
 
 class Tokenizer {
-public:
+  public:
     // Parameters beyond this magnitude are clamped (and reported by an Error token first).
     static constexpr std::int32_t kParameterLimit = 1'000'000'000;
     static constexpr std::size_t kMaxNameLength = 32;
@@ -30,7 +40,7 @@ public:
     Token next();
     std::size_t position() const { return pos_; }
 
-private:
+  private:
     Token controlWord(std::size_t start);
     std::string_view input_;
     std::size_t pos_ = 0;

@@ -12,11 +12,11 @@ inline constexpr int kHand = 99;
 }  // namespace pointer
 
 class MainWindow {
-public:
+  public:
     virtual ~MainWindow() = default;
     virtual int mousePointer() const = 0;
     virtual void setMousePointer(int state) = 0;
-    virtual void setProgressValue(double percent) = 0;  // 0 to 100, unrounded
+    virtual void setProgressValue(double percent) = 0;          // 0 to 100, unrounded
     virtual void setProgressText(const std::string& text) = 0;  // shown literally
     virtual std::string outputFolderText() const = 0;
     // Changing the text runs the box's change handler, as typing does.

@@ -16,7 +16,7 @@
 namespace vellumor {
 
 class TrappedHandler {
-public:
+  public:
     TrappedHandler(std::string handlerName, MessageBoxes& boxes);
 
     // An ordinary statement. After a failure: the statement that would have run next.
@@ -42,7 +42,7 @@ public:
     int currentStep() const { return currentStep_; }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     void reportCurrentFailure();
 
     std::string name_;

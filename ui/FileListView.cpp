@@ -12,17 +12,12 @@ namespace vellumor::ui {
 
 int windowsKeyCode(int qtKey) {
     switch (qtKey) {
-        case Qt::Key_Delete:
-            return 46;
-        case Qt::Key_Insert:
-            return 45;
-        case Qt::Key_Backspace:
-            return 8;
+        case Qt::Key_Delete: return 46;
+        case Qt::Key_Insert: return 45;
+        case Qt::Key_Backspace: return 8;
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return 13;
-        default:
-            return 0;
+        case Qt::Key_Enter: return 13;
+        default: return 0;
     }
 }
 

@@ -16,12 +16,9 @@ constexpr const char* kButtons[] = {"PushButton1", "PushButton2", "PushButton4",
 int hoverPointerState(int current, HoverTarget target) {
     if (current == pointer::kBusy) return current;  // only the long operation ends the hourglass
     switch (target) {
-        case HoverTarget::Background:
-            return pointer::kDefault;
-        case HoverTarget::Button:
-            return pointer::kHand;
-        case HoverTarget::Other:
-            break;
+        case HoverTarget::Background: return pointer::kDefault;
+        case HoverTarget::Button: return pointer::kHand;
+        case HoverTarget::Other: break;
     }
     return current;
 }

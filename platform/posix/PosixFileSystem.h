@@ -4,7 +4,7 @@
 namespace vellumor {
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     std::vector<std::string> listVisibleEntries(const std::string& folder) override;
     std::vector<ListedEntry> listVisibleEntriesTyped(const std::string& folder) override;
     std::vector<std::string> findFiles(const std::string& folder,

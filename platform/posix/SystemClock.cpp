@@ -22,13 +22,14 @@ double SystemClock::secondsSinceMidnight() const {
     const std::time_t t = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);
-    const double fraction =
-        duration<double>(now.time_since_epoch()).count() - std::floor(duration<double>(now.time_since_epoch()).count());
+    const double fraction = duration<double>(now.time_since_epoch()).count() -
+                            std::floor(duration<double>(now.time_since_epoch()).count());
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
 }
 
 void QtEventPump::processPendingEvents() {
-    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 void QtEventPump::processEventsUntil(double monotonicDeadline) {

@@ -4,19 +4,19 @@
 namespace vellumor {
 
 class SystemClock final : public Clock {
-public:
+  public:
     double monotonicSeconds() const override;
     double secondsSinceMidnight() const override;
 };
 
 // Dispatches Qt events; without a Qt application it only sleeps until the deadline.
 class QtEventPump final : public EventPump {
-public:
+  public:
     explicit QtEventPump(const Clock& clock) : clock_(clock) {}
     void processPendingEvents() override;
     void processEventsUntil(double monotonicDeadline) override;
 
-private:
+  private:
     const Clock& clock_;
 };
 

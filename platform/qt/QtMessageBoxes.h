@@ -6,7 +6,7 @@ class QWidget;
 namespace vellumor {
 
 class QtMessageBoxes final : public MessageBoxes {
-public:
+  public:
     // owner: the window the boxes are modal to (may be null).
     explicit QtMessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
@@ -15,7 +15,7 @@ public:
     std::string inputBox(const std::string& prompt, const std::string& caption,
                          const std::string& defaultAnswer) override;
 
-private:
+  private:
     QWidget* owner_;
 };
 

@@ -4,7 +4,7 @@
 namespace vellumor {
 
 class QtScreen final : public Screen {
-public:
+  public:
     double widthTwips() const override;
     double heightTwips() const override;
 };

@@ -4,7 +4,7 @@
 namespace vellumor {
 
 class QtShellServices final : public ShellServices {
-public:
+  public:
     std::string programFolder() const override;
     std::string specialFolderPath(int folderId) const override;
     std::string environmentVariable(const std::string& name) const override;

@@ -175,15 +175,14 @@ void FakeRegistry::setValue(RegistryHive hive, const std::string& key, const std
 }
 
 std::string FakePrinters::defaultPrinterName() {
-    if (defaultPrinter.empty())
-        throw PlatformError(482, "Printer error");
+    if (defaultPrinter.empty()) throw PlatformError(482, "Printer error");
     return defaultPrinter;
 }
 
 namespace {
 
 class FakeNetworkObject final : public NetworkObject {
-public:
+  public:
     explicit FakeNetworkObject(FakePrinters& printers) : printers_(printers) {
         ++printers_.objectsAlive;
     }
@@ -195,18 +194,18 @@ public:
         printers_.defaultPrinter = printerName;
     }
 
-private:
+  private:
     FakePrinters& printers_;
 };
 
 class FakeStartedProcess final : public StartedProcess {
-public:
+  public:
     explicit FakeStartedProcess(std::optional<int> status) : status_(status) {}
     bool isRunning() override { return !status_.has_value(); }
     std::optional<int> exitStatus() override { return status_; }
     std::string errorOutput() override { return status_.value_or(0) != 0 ? "print failed" : ""; }
 
-private:
+  private:
     std::optional<int> status_;
 };
 

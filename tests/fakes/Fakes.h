@@ -16,7 +16,7 @@ namespace vellumor::testing {
 
 // Time stands still until a wait moves it; waits take no real time.
 class FakeClock final : public Clock {
-public:
+  public:
     double now = 1000.0;
     double midnightOffset = 0.0;  // secondsSinceMidnight = now + midnightOffset
     double monotonicSeconds() const override { return now; }
@@ -26,22 +26,22 @@ public:
 // Each wait jumps the clock to the deadline (or by `step` when set) and runs the scripted
 // event handlers, as the window system would dispatch them.
 class FakeEventPump final : public EventPump {
-public:
+  public:
     explicit FakeEventPump(FakeClock& clock) : clock_(clock) {}
     void processPendingEvents() override;
     void processEventsUntil(double monotonicDeadline) override;
 
-    int pendingCalls = 0;        // processPendingEvents calls
-    int waitCalls = 0;           // processEventsUntil calls
-    double step = 0.0;           // >0: advance by this much per wait instead of to the deadline
+    int pendingCalls = 0;            // processPendingEvents calls
+    int waitCalls = 0;               // processEventsUntil calls
+    double step = 0.0;               // >0: advance by this much per wait instead of to the deadline
     std::function<void()> onEvents;  // runs at every dispatch (a user acting meanwhile)
 
-private:
+  private:
     FakeClock& clock_;
 };
 
 class FakeScreen final : public Screen {
-public:
+  public:
     double width = 19200, height = 10800;
     double widthTwips() const override { return width; }
     double heightTwips() const override { return height; }
@@ -55,7 +55,7 @@ struct ShownBox {
 };
 
 class FakeMessageBoxes final : public MessageBoxes {
-public:
+  public:
     MessageAnswer show(const std::string& text, MessageButtons buttons, MessageIcon icon,
                        const std::string& caption) override;
     std::string inputBox(const std::string& prompt, const std::string& caption,
@@ -71,7 +71,7 @@ public:
 };
 
 class FakeFileDialogs final : public FileDialogs {
-public:
+  public:
     std::string showOpen(const OpenFileDialogSettings& settings) override;
     std::string browseForFolder(const std::string& prompt) override;
 
@@ -83,7 +83,7 @@ public:
 };
 
 class FakeShellServices final : public ShellServices {
-public:
+  public:
     std::string programFolderPath = "/opt/vellumor";
     std::map<int, std::string> specialFolders{{0, "/home/u1/Desktop"}, {40, "/home/u1"}};
     std::map<std::string, std::string> environment;
@@ -97,20 +97,20 @@ public:
 };
 
 class FakeProfileStore final : public ProfileStore {
-public:
+  public:
     std::map<std::string, std::string> values;  // "application/section/key" -> text
     std::vector<std::string> writes;            // "key=text" in order
     bool failWrites = false, failReads = false;
 
     std::optional<std::string> read(const std::string& application, const std::string& section,
                                     const std::string& key) override;
-    void write(const std::string& application, const std::string& section,
-               const std::string& key, const std::string& text) override;
+    void write(const std::string& application, const std::string& section, const std::string& key,
+               const std::string& text) override;
 };
 
 // An in-memory registry with the Windows status codes; keys compare case-insensitively.
 class FakeRegistry final : public Registry {
-public:
+  public:
     long RegCreateKeyExA(RegistryHive hive, const std::string& subKey, std::uint32_t access,
                          RegistryKey& key) override;
     long RegOpenKeyA(RegistryHive hive, const std::string& subKey, RegistryKey& key) override;
@@ -132,7 +132,7 @@ public:
     int openHandles() const { return static_cast<int>(handles_.size()); }
     std::vector<std::string> calls;  // "create", "set OutputFile=...", "close", ...
 
-private:
+  private:
     static std::string normalized(RegistryHive hive, const std::string& key);
     std::map<std::string, std::map<std::string, std::string>> keys_;  // lower-case key path
     std::map<RegistryKey, std::string> handles_;
@@ -140,7 +140,7 @@ private:
 };
 
 class FakePrinters final : public Printers, public NetworkObjectFactory {
-public:
+  public:
     std::set<std::string> installed{"Office Laser", "Brindlecove PDF Writer"};
     std::string defaultPrinter = "Office Laser";
     bool failCreate = false;
@@ -157,7 +157,7 @@ struct StartedCommand {
 };
 
 class FakeProcessStarter final : public ProcessStarter {
-public:
+  public:
     std::vector<StartedCommand> started;
     // Decides how each started program ends: exit status (nullopt: runs until `finishAll`).
     std::function<std::optional<int>(const std::string& commandLine)> outcome =
@@ -172,7 +172,7 @@ class FakeFileSystem;  // see FakeFileSystem.h where a test needs an in-memory t
 
 // The main window's pointer, progress bar and output folder box, with a record of changes.
 class FakeMainWindow final : public MainWindow {
-public:
+  public:
     int pointerState = 0;
     double progressValue = 0;
     std::string progressText = "Progress Bar";
@@ -223,8 +223,8 @@ struct FakeMachine {
     FakeProcessStarter processes;
 
     Services services() {
-        return Services{clock,   events, screen,   boxes,    dialogs,  fileSystem,
-                        shell,   profile, registry, printers, printers, processes};
+        return Services{clock, events,  screen,   boxes,    dialogs,  fileSystem,
+                        shell, profile, registry, printers, printers, processes};
     }
 };
 

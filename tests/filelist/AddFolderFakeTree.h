@@ -15,7 +15,7 @@
 namespace vellumor::testing {
 
 class FakeTree final : public FileSystem {
-public:
+  public:
     // Adds a folder and its parents; "/" or "C:" is the root.
     void folder(const std::string& path) {
         const std::string key = normalized(path);
@@ -105,7 +105,7 @@ public:
         return out;
     }
 
-private:
+  private:
     std::map<std::string, std::set<std::string>> folders_;  // folder -> entry names
     std::set<std::string> files_;
 };

@@ -127,7 +127,7 @@ TEST(AddFolder, AFailureDeepDownLeavesTheCollectionAsItWasAndReachesTheCaller) {
 // A chain of folders far deeper than a disk allows, each "d" under the one before, walked on a
 // thread with a small stack: the walk must not grow the stack with the depth.
 class DeepChain final : public FileSystem {
-public:
+  public:
     explicit DeepChain(std::size_t depth) : depth_(depth) {}
     std::vector<std::string> listVisibleEntries(const std::string& folder) override {
         return levelOf(folder) < depth_ ? std::vector<std::string>{"d"}
@@ -147,7 +147,7 @@ public:
     }
     bool hasModificationTime(const std::string&) override { return true; }
 
-private:
+  private:
     static std::size_t levelOf(const std::string& path) {
         return static_cast<std::size_t>(std::count(path.begin(), path.end(), 'd'));
     }

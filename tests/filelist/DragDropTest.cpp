@@ -11,7 +11,7 @@ namespace vellumor {
 namespace {
 
 class ScriptedDrag final : public DragData {
-public:
+  public:
     std::vector<std::string> files;
     bool hasFiles = true;
     bool failFormat = false;

@@ -15,15 +15,24 @@ namespace {
 
 TEST(FontMapping, WindowsFacesMapToMetricCompatibleFaces) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Times New Roman", "Liberation Serif"}, {"Tms Rmn", "Liberation Serif"},
-        {"Garamond", "Liberation Serif"},        {"Arial", "Liberation Sans"},
-        {"Helvetica", "Liberation Sans"},        {"Verdana", "Liberation Sans"},
-        {"Segoe UI", "Liberation Sans"},         {"Tahoma", "Liberation Sans"},
-        {"Courier New", "Liberation Mono"},      {"Consolas", "Liberation Mono"},
-        {"Lucida Console", "Liberation Mono"},   {"Calibri", "Carlito"},
-        {"Cambria", "Caladea"},                  {"Symbol", "DejaVu Sans"},
-        {"Wingdings", "DejaVu Sans"},            {"MS Mincho", "Droid Sans Fallback"},
-        {"SimSun", "Droid Sans Fallback"},       {"Malgun Gothic", "Droid Sans Fallback"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Tms Rmn", "Liberation Serif"},
+        {"Garamond", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},
+        {"Verdana", "Liberation Sans"},
+        {"Segoe UI", "Liberation Sans"},
+        {"Tahoma", "Liberation Sans"},
+        {"Courier New", "Liberation Mono"},
+        {"Consolas", "Liberation Mono"},
+        {"Lucida Console", "Liberation Mono"},
+        {"Calibri", "Carlito"},
+        {"Cambria", "Caladea"},
+        {"Symbol", "DejaVu Sans"},
+        {"Wingdings", "DejaVu Sans"},
+        {"MS Mincho", "Droid Sans Fallback"},
+        {"SimSun", "Droid Sans Fallback"},
+        {"Malgun Gothic", "Droid Sans Fallback"},
     };
     for (const auto& [name, family] : cases) EXPECT_EQ(mappedFontFamily(name), family) << name;
 }

@@ -45,19 +45,23 @@ std::optional<rtf::Picture> corpusPicture(const std::string& file, const std::st
             if (c == '{' || c == '}') {
                 depth += c == '{' ? 1 : -1;
                 ++i;
-            } else if (c == '\\' && i + 1 < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
+            } else if (c == '\\' && i + 1 < rtf.size() &&
+                       std::isalpha(static_cast<unsigned char>(rtf[i + 1]))) {
                 std::size_t j = i + 1;
                 while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf[j]))) ++j;
                 const std::string word = rtf.substr(i + 1, j - i - 1);
                 std::size_t k = j;
-                if (k < rtf.size() && (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k])))) ++k;
+                if (k < rtf.size() &&
+                    (rtf[k] == '-' || std::isdigit(static_cast<unsigned char>(rtf[k]))))
+                    ++k;
                 while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf[k]))) ++k;
                 const int value = k > j ? std::atoi(rtf.substr(j, k - j).c_str()) : 0;
                 if (k < rtf.size() && rtf[k] == ' ') ++k;
                 if (depth == 1) words[word] = value;
                 i = k;
                 if (word == "bin" && value > 0) {
-                    binary.assign(rtf.begin() + std::ptrdiff_t(i), rtf.begin() + std::ptrdiff_t(i + std::size_t(value)));
+                    binary.assign(rtf.begin() + std::ptrdiff_t(i),
+                                  rtf.begin() + std::ptrdiff_t(i + std::size_t(value)));
                     i += std::size_t(value);
                 }
             } else {
@@ -69,10 +73,11 @@ std::optional<rtf::Picture> corpusPicture(const std::string& file, const std::st
         std::string bare = kind.substr(1);
         if (words.count(bare) == 0 || nth-- > 0) continue;
         rtf::Picture p;
-        p.format = bare == "pngblip" ? Format::Png
-                 : bare == "jpegblip" ? Format::Jpeg
-                 : bare == "emfblip" ? Format::Emf
-                 : bare == "wmetafile" ? Format::Wmf : Format::Unknown;
+        p.format = bare == "pngblip"     ? Format::Png
+                   : bare == "jpegblip"  ? Format::Jpeg
+                   : bare == "emfblip"   ? Format::Emf
+                   : bare == "wmetafile" ? Format::Wmf
+                                         : Format::Unknown;
         p.metafileMapMode = words[bare];
         p.widthUnits = words["picw"];
         p.heightUnits = words["pich"];
@@ -92,8 +97,8 @@ std::optional<rtf::Picture> corpusPicture(const std::string& file, const std::st
     return std::nullopt;
 }
 
-#define CORPUS_PICTURE(var, file, kind, nth)                                   \
-    const auto var = corpusPicture(file, kind, nth);                           \
+#define CORPUS_PICTURE(var, file, kind, nth)         \
+    const auto var = corpusPicture(file, kind, nth); \
     if (!var) GTEST_SKIP() << "corpus picture missing: " << file;
 
 // Share of pixels that are visibly drawn (not transparent, not near white).
@@ -137,7 +142,7 @@ TEST(PictureDecoder, RealPngAndJpegDecodeAtTheirGoalSize) {
     const DecodedPicture b = decodePicture(*jpeg);
     ASSERT_FALSE(b.image.isNull()) << b.problem;
     EXPECT_EQ(b.image.size(), QSize(100, 68));
-    EXPECT_DOUBLE_EQ(b.displaySizeTwips.width(), 600.0);         // \picwgoal600 at 100 %
+    EXPECT_DOUBLE_EQ(b.displaySizeTwips.width(), 600.0);           // \picwgoal600 at 100 %
     EXPECT_NEAR(b.displaySizeTwips.height(), 408.0 * 0.99, 1e-9);  // \pichgoal408 at 99 %
 
     // Without a goal size: Word's \picw for a JPEG is in 0.01 mm, not pixels.
@@ -151,11 +156,14 @@ TEST(PictureDecoder, RealPngAndJpegDecodeAtTheirGoalSize) {
 }
 
 TEST(PictureDecoder, WindowsMetafilesFromTheCorpusAreDrawn) {
-    struct Case { const char* file; int nth; };
-    for (const Case c : {Case{"rtfjs_test_wmf.rtf", 2}, Case{"rtfjs_test_wmf.rtf", 35},
-                         Case{"rtfjs_simplepict.rtf", 2}, Case{"rtfjs_simplepict.rtf", 0},
-                         Case{"tika_testRTFRegularImages.rtf", 1},
-                         Case{"rtfparser-rs_file-with-image.rtf", 0}}) {
+    struct Case {
+        const char* file;
+        int nth;
+    };
+    for (const Case c :
+         {Case{"rtfjs_test_wmf.rtf", 2}, Case{"rtfjs_test_wmf.rtf", 35},
+          Case{"rtfjs_simplepict.rtf", 2}, Case{"rtfjs_simplepict.rtf", 0},
+          Case{"tika_testRTFRegularImages.rtf", 1}, Case{"rtfparser-rs_file-with-image.rtf", 0}}) {
         SCOPED_TRACE(std::string(c.file) + " #" + std::to_string(c.nth));
         CORPUS_PICTURE(wmf, c.file, "\\wmetafile", c.nth);
         const DecodedPicture d = decodePicture(*wmf, kRaster);

@@ -38,7 +38,9 @@ TEST(ReaderRobustness, HundredThousandDeepNestingKeepsTextAndStaysFlat) {
     rtf += " after}";
     const auto start = std::chrono::steady_clock::now();
     const Document d = readRtf(rtf);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
     EXPECT_LT(ms, 2000);
     EXPECT_EQ(plainText(d), "deep text after\n");
     EXPECT_TRUE(hasWarning(d, "nested deeper"));
@@ -63,7 +65,8 @@ TEST(ReaderRobustness, DeeplyNestedSkippedDestination) {
 
 TEST(ReaderRobustness, DeepNestedTablesAndNotesAreBounded) {
     std::string rtf = "{\\rtf1 ";
-    for (int i = 0; i < 5000; ++i) rtf += "{\\footnote\\pard\\intbl\\itap" + std::to_string(i) + " x\\nestcell ";
+    for (int i = 0; i < 5000; ++i)
+        rtf += "{\\footnote\\pard\\intbl\\itap" + std::to_string(i) + " x\\nestcell ";
     const Document d = readRtf(rtf);  // must not recurse without bound, here or in the destructor
     EXPECT_FALSE(d.sections.empty());
     EXPECT_FALSE(vellumor::rtf::dumpDocument(d).empty());
@@ -77,7 +80,9 @@ TEST(ReaderRobustness, ManyGroupsInARowWithManyCellsStayCheap) {
     rtf += "\\pard\\intbl x\\cell\\row}";
     const auto start = std::chrono::steady_clock::now();
     const Document d = readRtf(rtf);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
     EXPECT_LT(ms, 3000);
     EXPECT_EQ(plainText(d), "x\n");
 }
@@ -97,7 +102,8 @@ TEST(ReaderRobustness, HugeBinCountIsBoundedByTheInput) {
 }
 
 TEST(ReaderRobustness, AbsurdParametersAreClamped) {
-    const Document d = readRtf("{\\rtf1\\paperw-5\\margl99999999999\\fs-3\\sl-2147483648\\cellx99999999999 x}");
+    const Document d =
+        readRtf("{\\rtf1\\paperw-5\\margl99999999999\\fs-3\\sl-2147483648\\cellx99999999999 x}");
     ASSERT_EQ(d.sections.size(), 1u);
     EXPECT_GT(d.sections[0].page.paperWidthTwips, 0);
     EXPECT_LE(d.sections[0].page.marginLeftTwips, 1000000);
@@ -133,7 +139,9 @@ TEST(ReaderRobustness, RandomBytesNeverCrashAndStayLinear) {
     while (big.size() < 4'000'000) big += "{\\b x\\'e9\\u233?{\\*\\foo}\\cell\\row\\par}";
     const auto start = std::chrono::steady_clock::now();
     const Document d = readRtf(big);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::steady_clock::now() - start)
+                        .count();
     EXPECT_LT(ms, 20000);
     EXPECT_FALSE(d.sections.empty());
 }

@@ -31,11 +31,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n; ++i) blocks += vellumor::rtf::readRtf(bytes).sections.size();
         const auto end = std::chrono::steady_clock::now();
         const double ms = std::chrono::duration<double, std::milli>(end - start).count() / n;
-        std::printf("%s: %zu bytes, %.3f ms per read (%d reads, %zu)\n", argv[1], bytes.size(), ms, n, blocks);
+        std::printf("%s: %zu bytes, %.3f ms per read (%d reads, %zu)\n", argv[1], bytes.size(), ms,
+                    n, blocks);
         return 0;
     }
     const auto document = vellumor::rtf::readRtf(bytes);
-    if (argc >= 3 && std::strcmp(argv[2], "--text") == 0) std::cout << vellumor::rtf::plainText(document);
-    else std::cout << vellumor::rtf::dumpDocument(document);
+    if (argc >= 3 && std::strcmp(argv[2], "--text") == 0)
+        std::cout << vellumor::rtf::plainText(document);
+    else
+        std::cout << vellumor::rtf::dumpDocument(document);
     return 0;
 }

@@ -11,7 +11,9 @@ namespace {
 
 using testing::FakeMessageBoxes;
 
-[[noreturn]] void fail() { throw PlatformError::fileNotFound(); }
+[[noreturn]] void fail() {
+    throw PlatformError::fileNotFound();
+}
 
 std::string secondLine(const std::string& text) {
     const auto start = text.find("\r\n") + 2;
@@ -49,12 +51,15 @@ TEST(TrappedHandler, OneLineConditionalSkipsItsActionAfterAFailure) {
     FakeMessageBoxes boxes;
     TrappedHandler handler("PushButton1_Click", boxes);
     bool actionRan = false;
-    handler.oneLineIf(110, []() -> bool { fail(); }, [&] { actionRan = true; });
+    handler.oneLineIf(
+        110, []() -> bool { fail(); }, [&] { actionRan = true; });
     EXPECT_FALSE(actionRan);
-    handler.oneLineIf(112, [] { return true; }, [&] { actionRan = true; });
+    handler.oneLineIf(
+        112, [] { return true; }, [&] { actionRan = true; });
     EXPECT_TRUE(actionRan);
     // A failing action is reported under the conditional's number too.
-    handler.oneLineIf(114, [] { return true; }, [] { fail(); });
+    handler.oneLineIf(
+        114, [] { return true; }, [] { fail(); });
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_NE(boxes.shown[1].text.find("at line 114"), std::string::npos);
 }
@@ -63,8 +68,9 @@ TEST(TrappedHandler, FailingLoopHeadRunsTheBodyOnceAndEndsTheLoop) {
     FakeMessageBoxes boxes;
     TrappedHandler handler("PushButton2_Click", boxes);
     std::vector<std::int64_t> passes;
-    handler.forLoop(110, 176, []() -> std::int64_t { fail(); },
-                    [&](std::int64_t pass) { passes.push_back(pass); });
+    handler.forLoop(
+        110, 176, []() -> std::int64_t { fail(); },
+        [&](std::int64_t pass) { passes.push_back(pass); });
     EXPECT_EQ(passes, std::vector<std::int64_t>{1});
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_NE(boxes.shown[0].text.find("at line 110"), std::string::npos);
@@ -74,12 +80,14 @@ TEST(TrappedHandler, FailureInsideALoopBodyShowsOneBoxPerPassAndTheLoopGoesOn) {
     FakeMessageBoxes boxes;
     TrappedHandler handler("PushButton2_Click", boxes);
     std::vector<std::int64_t> reached;
-    handler.forLoop(110, 176, [] { return std::int64_t{3}; }, [&](std::int64_t pass) {
-        handler.step(116, [&] {
-            if (pass != 2) fail();
+    handler.forLoop(
+        110, 176, [] { return std::int64_t{3}; },
+        [&](std::int64_t pass) {
+            handler.step(116, [&] {
+                if (pass != 2) fail();
+            });
+            handler.step(118, [&] { reached.push_back(pass); });
         });
-        handler.step(118, [&] { reached.push_back(pass); });
-    });
     EXPECT_EQ(reached, (std::vector<std::int64_t>{1, 2, 3}));
     EXPECT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(handler.currentStep(), 176);

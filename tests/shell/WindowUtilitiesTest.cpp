@@ -19,7 +19,7 @@ namespace {
 using namespace vellumor::testing;
 
 class FakeWindow final : public PlacedWindow {
-public:
+  public:
     double width = 6000, height = 4000, left = -1, top = -1;
     double outerWidthTwips() const override { return width; }
     double outerHeightTwips() const override { return height; }
