@@ -80,11 +80,19 @@ void FakeProfileStore::write(const std::string& application, const std::string& 
     writes.push_back(key + "=" + text);
 }
 
-std::string FakeRegistry::normalized(RegistryHive hive, const std::string& key) {
-    std::string path = (hive == RegistryHive::CurrentUser ? "hkcu\\" : "hkcr\\") + key;
-    std::transform(path.begin(), path.end(), path.begin(),
+namespace {
+
+// Registry names compare case-insensitively: the fake keeps them lower-cased.
+std::string lowered(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return path;
+    return text;
+}
+
+}  // namespace
+
+std::string FakeRegistry::normalized(RegistryHive hive, const std::string& key) {
+    return lowered((hive == RegistryHive::CurrentUser ? "hkcu\\" : "hkcr\\") + key);
 }
 
 long FakeRegistry::RegCreateKeyExA(RegistryHive hive, const std::string& subKey, std::uint32_t,
@@ -113,10 +121,7 @@ long FakeRegistry::RegSetValueExA(RegistryKey key, const std::string& valueName,
     if (setStatus != 0) return setStatus;
     const auto handle = handles_.find(key);
     if (handle == handles_.end()) return registry_status::kInvalidHandle;
-    std::string name = valueName;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    keys_[handle->second][name] = text;
+    keys_[handle->second][lowered(valueName)] = text;
     return registry_status::kSuccess;
 }
 
@@ -125,7 +130,7 @@ long FakeRegistry::RegQueryValueA(RegistryKey key, const std::string& subKey, st
     const auto handle = handles_.find(key);
     if (handle == handles_.end()) return registry_status::kInvalidHandle;
     std::string path = handle->second;
-    if (!subKey.empty()) path += "\\" + subKey;
+    if (!subKey.empty()) path += "\\" + lowered(subKey);
     const auto found = keys_.find(path);
     if (found == keys_.end()) return registry_status::kFileNotFound;
     const auto value = found->second.find("");
@@ -139,11 +144,8 @@ long FakeRegistry::RegQueryValueExA(RegistryKey key, const std::string& valueNam
                                     std::string& text) {
     const auto handle = handles_.find(key);
     if (handle == handles_.end()) return registry_status::kInvalidHandle;
-    std::string name = valueName;
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     const auto& values = keys_[handle->second];
-    const auto value = values.find(name);
+    const auto value = values.find(lowered(valueName));
     if (value == values.end()) return registry_status::kFileNotFound;
     text = value->second;
     return registry_status::kSuccess;
@@ -158,20 +160,14 @@ std::optional<std::string> FakeRegistry::value(RegistryHive hive, const std::str
                                                const std::string& name) const {
     const auto found = keys_.find(normalized(hive, key));
     if (found == keys_.end()) return std::nullopt;
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto value = found->second.find(lower);
+    const auto value = found->second.find(lowered(name));
     if (value == found->second.end()) return std::nullopt;
     return value->second;
 }
 
 void FakeRegistry::setValue(RegistryHive hive, const std::string& key, const std::string& name,
                             const std::string& text) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    keys_[normalized(hive, key)][lower] = text;
+    keys_[normalized(hive, key)][lowered(name)] = text;
 }
 
 std::string FakePrinters::defaultPrinterName() {
