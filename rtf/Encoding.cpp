@@ -288,9 +288,20 @@ bool Decoder::decode(std::string_view bytes, int codePage, std::string& out) {
     }
     iconv_t cd = static_cast<iconv_t>(cdv);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char buffer[1024];
+    // Hebrew (1255) and Vietnamese (1258) converters hold the last letter back to combine it
+    // with a following mark: the end of the run (or a bad byte) must release it.
+    const auto releaseHeld = [&] {
+        for (;;) {
+            char* outPtr = buffer;
+            std::size_t outLeft = sizeof buffer;
+            const std::size_t result = iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+            out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+            if (result != static_cast<std::size_t>(-1) || errno != E2BIG) break;
+        }
+    };
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
-    char buffer[1024];
     while (inLeft > 0) {
         char* outPtr = buffer;
         std::size_t outLeft = sizeof buffer;
@@ -299,12 +310,14 @@ bool Decoder::decode(std::string_view bytes, int codePage, std::string& out) {
         if (result == static_cast<std::size_t>(-1)) {
             if (errno == E2BIG) continue;
             // EILSEQ or EINVAL: one bad (or incomplete) byte; replace it and go on.
+            releaseHeld();
             appendUtf8(out, 0xFFFD);
             ++in;
             --inLeft;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         }
     }
+    releaseHeld();
     return true;
 }
 

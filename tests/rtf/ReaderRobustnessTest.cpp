@@ -5,6 +5,7 @@
 #include <chrono>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "rtf/DocumentDump.h"
 #include "rtf/Reader.h"
@@ -144,6 +145,38 @@ TEST(ReaderRobustness, RandomBytesNeverCrashAndStayLinear) {
                         .count();
     EXPECT_LT(ms, 20000);
     EXPECT_FALSE(d.sections.empty());
+}
+
+TEST(ReaderRobustness, EveryCodePageKeepsTheLastLetterOfARun) {
+    // Some converters hold a letter back to combine it with what follows (Hebrew, Vietnamese):
+    // a run that ends before "}" must still print it, as if the run had gone on.
+    struct Case {
+        std::string header;  // \ansicpgN or a font with \fcharsetN
+        std::string bytes;   // one character in that code page
+    };
+    std::vector<Case> cases;
+    for (int charset : {0, 77, 161, 162, 163, 177, 178, 186, 204, 222, 238, 254, 255})
+        cases.push_back({"{\\fonttbl{\\f0\\fcharset" + std::to_string(charset) + " F;}}", "\\'e0"});
+    for (int charset : {78, 128})
+        cases.push_back(
+            {"{\\fonttbl{\\f0\\fcharset" + std::to_string(charset) + " F;}}", "\\'82\\'a0"});
+    for (int charset : {129, 134, 136})
+        cases.push_back(
+            {"{\\fonttbl{\\f0\\fcharset" + std::to_string(charset) + " F;}}", "\\'b0\\'a1"});
+    cases.push_back({"{\\fonttbl{\\f0\\fcharset130 F;}}", "\\'88\\'61"});
+    for (int page : {1250, 1251, 1252,  1253,  1254,  1255,  1256,  1257,  1258,  874,
+                     437,  850,  10000, 10007, 10029, 28591, 28592, 28595, 20866, 21866})
+        cases.push_back({"\\ansicpg" + std::to_string(page), "\\'e0"});
+    for (int page : {51932, 51949, 54936})
+        cases.push_back({"\\ansicpg" + std::to_string(page), "\\'b0\\'a1"});
+    for (const Case& c : cases) {
+        const std::string start = "{\\rtf1\\ansi" + c.header + "\\f0 ";
+        const std::string split = plainText(readRtf(start + "{x" + c.bytes + "}y}"));
+        const std::string whole = plainText(readRtf(start + "x" + c.bytes + "y}"));
+        EXPECT_EQ(split, whole) << c.header;
+        EXPECT_GT(split.size(), 4u) << c.header;  // "x", the letter, "y", newline
+        EXPECT_EQ(split.find("\xEF\xBF\xBD"), std::string::npos) << c.header;
+    }
 }
 
 TEST(Tokenizer, TokensWithOffsetsAndErrorsAsValues) {
