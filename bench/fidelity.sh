@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Prints every corpus document with rtf-print and scores the PDFs against the reference
-# word processor's text and page counts.
+# word processor's text and page counts, and against how its pages look (ink in the same
+# places, page by page).
 #
 #   bench/fidelity.sh [BUILD_DIR] [OUT_DIR]
 #
 # BUILD_DIR defaults to build/bench (configured as Release when missing); OUT_DIR to a fresh
-# temporary folder. VELLUMOR_CORPUS_DIR and FIDELITY_TOOL override where the corpus and the
-# scoring tool are. Crashes and time-outs (10 s a document) are listed, then the tool's summary.
+# temporary folder. VELLUMOR_CORPUS_DIR, FIDELITY_TOOL and VISUAL_TOOL override where the corpus
+# and the scoring tools are. Crashes and time-outs (10 s a document) are listed, then the tool's summary.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,6 +15,7 @@ build=${1:-$root/build/bench}
 out=${2:-$(mktemp -d /tmp/vellumor-fidelity.XXXXXX)}
 corpus=${VELLUMOR_CORPUS_DIR:-$root/../shared/corpus}
 tool=${FIDELITY_TOOL:-$root/../shared/tools/fidelity}
+visual=${VISUAL_TOOL:-$root/../shared/tools/visual}
 limit=${FIDELITY_TIMEOUT:-10}
 
 if [ ! -d "$corpus" ] || [ ! -x "$tool" ]; then
@@ -53,6 +55,13 @@ for d in "${failed[@]}"; do echo "  failed:  $d"; done
 
 "$tool" "$corpus/reference" "$out" --json "$out/fidelity.json" >"$out/fidelity.txt"
 rc=$?
-echo "PDFs and per-document scores: $out (fidelity.txt, stderr.log)"
+echo "PDFs and per-document scores: $out (fidelity.txt, visual.txt, stderr.log)"
 tail -n 1 "$out/fidelity.txt"
+if [ -x "$visual" ] && [ -d "$corpus/reference/pdf" ]; then
+  "$visual" "$corpus/reference/pdf" "$out" --json "$out/visual.json" >"$out/visual.txt" 2>&1 ||
+    echo "fidelity: the look comparison failed (see $out/visual.txt)" >&2
+  tail -n 1 "$out/visual.txt"
+else
+  echo "fidelity: no look comparison ($visual or $corpus/reference/pdf missing)" >&2
+fi
 exit $rc

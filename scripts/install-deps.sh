@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev googletest
   libwmf-dev libemf2svg-dev
-  poppler-utils python3
+  poppler-utils python3 python3-numpy python3-pil
   fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
   fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-noto-mono fonts-noto-core fonts-opensymbol
   xvfb xauth
