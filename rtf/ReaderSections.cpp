@@ -86,37 +86,43 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
 // these.
 bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
                               std::size_t /*offset*/) {
+    // Word writes \sectd (and more) inside header field results: only the body's own words
+    // describe the section; the others, applied to a scratch copy, would drop its title page,
+    // columns and header distance.
+    Section scratch;
+    const bool nested = st().story != 0 || st().dest != Dest::Body;
+    Section& section = nested ? scratch : section_;
     switch (info.op) {
         case Op::Sectd: {
             const PageSetup keep = docPage_;
-            section_.page = keep;
-            section_.breakBefore = Section::Break::Page;
-            section_.titlePage = false;
-            section_.pageNumberStart = 1;
-            section_.restartPageNumbers = false;
+            section.page = keep;
+            section.breakBefore = Section::Break::Page;
+            section.titlePage = false;
+            section.pageNumberStart = 1;
+            section.restartPageNumbers = false;
             return true;
         }
-        case Op::SbkNone: section_.breakBefore = Section::Break::Continuous; return true;
-        case Op::SbkCol: section_.breakBefore = Section::Break::Column; return true;
-        case Op::SbkPage: section_.breakBefore = Section::Break::Page; return true;
-        case Op::SbkEven: section_.breakBefore = Section::Break::EvenPage; return true;
-        case Op::SbkOdd: section_.breakBefore = Section::Break::OddPage; return true;
-        case Op::PgWsxn: section_.page.paperWidthTwips = clampW(p, 144, kMaxTwips); return true;
-        case Op::PgHsxn: section_.page.paperHeightTwips = clampW(p, 144, kMaxTwips); return true;
-        case Op::MargLsxn: section_.page.marginLeftTwips = clampW(p, 0, kMaxTwips); return true;
-        case Op::MargRsxn: section_.page.marginRightTwips = clampW(p, 0, kMaxTwips); return true;
-        case Op::MargTsxn: section_.page.marginTopTwips = clampTwipsW(p); return true;
-        case Op::MargBsxn: section_.page.marginBottomTwips = clampTwipsW(p); return true;
-        case Op::GutterSxn: section_.page.gutterTwips = clampW(p, 0, kMaxTwips); return true;
-        case Op::HeaderY: section_.page.headerDistanceTwips = clampW(p, 0, kMaxTwips); return true;
-        case Op::FooterY: section_.page.footerDistanceTwips = clampW(p, 0, kMaxTwips); return true;
-        case Op::LndscpSxn: section_.page.landscape = true; return true;
-        case Op::TitlePg: section_.titlePage = true; return true;
-        case Op::PgnStarts: section_.pageNumberStart = clampW(p, 0, 1000000); return true;
-        case Op::PgnRestart: section_.restartPageNumbers = true; return true;
-        case Op::PgnCont: section_.restartPageNumbers = false; return true;
-        case Op::Cols: section_.page.columns = clampW(p, 1, 64); return true;
-        case Op::ColsX: section_.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::SbkNone: section.breakBefore = Section::Break::Continuous; return true;
+        case Op::SbkCol: section.breakBefore = Section::Break::Column; return true;
+        case Op::SbkPage: section.breakBefore = Section::Break::Page; return true;
+        case Op::SbkEven: section.breakBefore = Section::Break::EvenPage; return true;
+        case Op::SbkOdd: section.breakBefore = Section::Break::OddPage; return true;
+        case Op::PgWsxn: section.page.paperWidthTwips = clampW(p, 144, kMaxTwips); return true;
+        case Op::PgHsxn: section.page.paperHeightTwips = clampW(p, 144, kMaxTwips); return true;
+        case Op::MargLsxn: section.page.marginLeftTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::MargRsxn: section.page.marginRightTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::MargTsxn: section.page.marginTopTwips = clampTwipsW(p); return true;
+        case Op::MargBsxn: section.page.marginBottomTwips = clampTwipsW(p); return true;
+        case Op::GutterSxn: section.page.gutterTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::HeaderY: section.page.headerDistanceTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::FooterY: section.page.footerDistanceTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::LndscpSxn: section.page.landscape = true; return true;
+        case Op::TitlePg: section.titlePage = true; return true;
+        case Op::PgnStarts: section.pageNumberStart = clampW(p, 0, 1000000); return true;
+        case Op::PgnRestart: section.restartPageNumbers = true; return true;
+        case Op::PgnCont: section.restartPageNumbers = false; return true;
+        case Op::Cols: section.page.columns = clampW(p, 1, 64); return true;
+        case Op::ColsX: section.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return true;
         default: return false;
     }
 }
