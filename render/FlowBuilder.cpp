@@ -7,8 +7,10 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cmath>
 #include <variant>
 
+#include "render/LineMetrics.h"
 #include "render/PictureDecoder.h"
 #include "render/PictureObject.h"
 
@@ -88,6 +90,24 @@ std::optional<rtf::CharFormat> emptyParagraphFormat(const rtf::Paragraph& paragr
 
 }  // namespace
 
+// The font that sets the paragraph's line height: its largest one.
+FlowBuilder::LineContent FlowBuilder::lineContent(const rtf::Paragraph& paragraph,
+                                                  const QFont& emptyLineFont) const {
+    LineContent line{emptyLineFont, false};
+    const rtf::CharFormat* tallest = nullptr;
+    for (const rtf::Inline& item : paragraph.content) {
+        if (const auto* run = std::get_if<rtf::TextRun>(&item)) {
+            if (!run->text.empty() &&
+                (!tallest || run->format.fontSizeHalfPoints > tallest->fontSizeHalfPoints))
+                tallest = &run->format;
+        } else if (std::holds_alternative<rtf::InlinePicture>(item)) {
+            line.hasPicture = true;
+        }
+    }
+    if (tallest) line.font = toQtFormat(*tallest, context_.fonts, context_.units).font();
+    return line;
+}
+
 FlowBuilder::FlowBuilder(QTextDocument& document, BuildContext& context)
     : document_(document), context_(context) {}
 
@@ -132,9 +152,27 @@ void FlowBuilder::finishFlow(FlowState& state) {
 // share and could push the picture off its page.
 void FlowBuilder::setMultipleSpacing(QTextBlockFormat& format, double multiple,
                                      const QFont& font) const {
-    const QFontMetricsF metrics(font, document_.documentLayout()->paintDevice());
-    const qreal extra = (multiple - 1.0) * metrics.lineSpacing();
+    const QPaintDevice* device = document_.documentLayout()->paintDevice();
+    const qreal natural = QFontMetricsF(font, device).lineSpacing();
+    const qreal extra = multiple * (natural - lineHeightExcess(font, device)) - natural;
+    if (std::abs(extra) < 0.01) return;
     format.setLineHeight(context_.units.scaledFromPx(extra), QTextBlockFormat::LineDistanceHeight);
+}
+
+// "At least" spacing below the font's own line height changes nothing; above it the line
+// takes the given height. A picture's line keeps Qt's minimum, which grows to hold it.
+void FlowBuilder::setAtLeastSpacing(QTextBlockFormat& format, int twips, const QFont& font,
+                                    bool hasPicture) const {
+    const QPaintDevice* device = document_.documentLayout()->paintDevice();
+    const qreal excess = lineHeightExcess(font, device);
+    const Units& units = context_.units;
+    if (excess == 0 || hasPicture) {
+        format.setLineHeight(units.scaled(twips), QTextBlockFormat::MinimumHeight);
+        return;
+    }
+    const qreal natural = QFontMetricsF(font, device).lineSpacing();
+    const qreal extra = std::max(units.px(twips), natural - excess) - natural;
+    format.setLineHeight(units.scaledFromPx(extra), QTextBlockFormat::LineDistanceHeight);
 }
 
 // Word processors measure tab stops from the text's left edge; Qt measures them from where
@@ -168,7 +206,7 @@ int FlowBuilder::limitSpacing(int twips) const {
 }
 
 QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
-                                          const QFont& lineFont) {
+                                          const LineContent& line) {
     const Units& units = context_.units;
     const bool topLevel = state.depth == 0;
     const int extraLeft = topLevel ? extraLeftTwips_ : 0;
@@ -183,16 +221,15 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     result.setTopMargin(
         units.scaled(limitSpacing(format.spaceBeforeTwips + state.pendingSpaceAfter)));
     result.setBottomMargin(0);
-    if (format.lineSpacing != 0) {
-        if (format.lineSpacingMultiple && format.lineSpacing > 0)
-            setMultipleSpacing(result, format.lineSpacing / 240.0, lineFont);
-        else if (format.lineSpacing > 0)
-            result.setLineHeight(units.scaled(limitSpacing(format.lineSpacing)),
-                                 QTextBlockFormat::MinimumHeight);
-        else
-            result.setLineHeight(units.scaled(limitSpacing(-format.lineSpacing)),
-                                 QTextBlockFormat::FixedHeight);
-    }
+    if (format.lineSpacing == 0)
+        setMultipleSpacing(result, 1.0, line.font);
+    else if (format.lineSpacingMultiple && format.lineSpacing > 0)
+        setMultipleSpacing(result, format.lineSpacing / 240.0, line.font);
+    else if (format.lineSpacing > 0)
+        setAtLeastSpacing(result, limitSpacing(format.lineSpacing), line.font, line.hasPicture);
+    else
+        result.setLineHeight(units.scaled(limitSpacing(-format.lineSpacing)),
+                             QTextBlockFormat::FixedHeight);
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
     result.setTabPositions(qtTabs(tabs, format, extraLeft, state.widthTwips));
     if (format.pageBreakBefore && topLevel)
@@ -225,7 +262,8 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     if (!markFormat) markFormat = state.lastFormat;
     const QTextCharFormat charFormat =
         toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
-    const QTextBlockFormat format = blockFormat(paragraph.format, state, charFormat.font());
+    const QTextBlockFormat format =
+        blockFormat(paragraph.format, state, lineContent(paragraph, charFormat.font()));
     if (state.blockUnused) {
         cursor.setBlockFormat(format);
         cursor.setBlockCharFormat(charFormat);

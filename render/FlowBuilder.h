@@ -95,12 +95,19 @@ class FlowBuilder {
     void finishFlow(FlowState& state);
     int limitSpacing(int twips) const;
     void appendRule(QTextCursor& cursor, FlowState& state);
+    struct LineContent {
+        QFont font;  // sets the height of single-spaced lines
+        bool hasPicture = false;
+    };
+    LineContent lineContent(const rtf::Paragraph& paragraph, const QFont& emptyLineFont) const;
     QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
-                                 const QFont& lineFont);
+                                 const LineContent& line);
     QList<QTextOption::Tab> qtTabs(const std::vector<rtf::TabStop>& tabs,
                                    const rtf::ParagraphFormat& format, int extraLeft,
                                    int widthTwips) const;
     void setMultipleSpacing(QTextBlockFormat& format, double multiple, const QFont& font) const;
+    void setAtLeastSpacing(QTextBlockFormat& format, int twips, const QFont& font,
+                           bool hasPicture) const;
     void appendTable(QTextCursor& cursor, const rtf::Table& table, FlowState& state);
 
     QTextDocument& document_;
