@@ -1,12 +1,14 @@
 #include "app/Application.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "filelist/AddFromDialog.h"
 #include "filelist/DragDrop.h"
 #include "filelist/FolderScan.h"
 #include "filelist/ListRemoval.h"
 #include "filelist/SampleFiles.h"
+#include "platform/qt/QtFileDialogs.h"
 #include "shell/ErrorReporting.h"
 #include "shell/Product.h"
 #include "shell/Startup.h"
@@ -15,6 +17,23 @@
 #include "ui/StartupWindow.h"
 
 namespace vellumor {
+namespace {
+
+// The open dialog's stand-in for files named outside the window: it answers once, with the
+// selection text the dialog would give for those files.
+class GivenSelection final : public FileDialogs {
+  public:
+    explicit GivenSelection(std::string selection) : selection_(std::move(selection)) {}
+    std::string showOpen(const OpenFileDialogSettings&) override {
+        return std::exchange(selection_, {});
+    }
+    std::string browseForFolder(const std::string&) override { return {}; }
+
+  private:
+    std::string selection_;
+};
+
+}  // namespace
 
 Application::Application(Services& services)
     : services_(services),
@@ -78,12 +97,22 @@ void Application::startUp() {
     window_.runUntrapped([&steps] { Form_Load(steps); });
 }
 
-void Application::start() {
+void Application::addFiles(const std::vector<std::string>& paths) {
+    // One at a time: files from several folders do not fit one dialog selection, and a single
+    // file is listed exactly as given.
+    for (const std::string& path : paths) {
+        GivenSelection selection(openSelectionText({path}));
+        PushButton1_Click(window_.fileList(), selection, services_.messageBoxes);
+    }
+}
+
+void Application::start(const std::vector<std::string>& files) {
     // Closing the running program ends the process at once (after putting the default printer
     // back); wired here, not at construction, so a window that never started closes quietly.
     window_.setCloseHandler(
         [this] { Form_Unload([this] { exportRun_.restoreDefaultPrinterIfRunning(); }); });
     startUp();
+    addFiles(files);
     window_.show();
 }
 

@@ -3,6 +3,8 @@
 // in one place, and the start-up sequence that runs before the window shows.
 #include <exception>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/ExportRun.h"
 #include "platform/Services.h"
@@ -24,8 +26,12 @@ class Application {
     // Form_Load: everything that happens while the window is still hidden. A failure here is
     // fatal, as in any untrapped handler.
     void startUp();
-    // startUp, then the window shows.
-    void start();
+    // startUp, then the window shows with the files (full paths) in its list.
+    void start(const std::vector<std::string>& files = {});
+
+    // Lists files named outside the window (the command line, a file manager's "Open with")
+    // through the open dialog's own handler, as if they had been picked there.
+    void addFiles(const std::vector<std::string>& paths);
 
     // How a failure that no handler trapped ends the program; tests replace it.
     void setFatalErrorHandler(std::function<void(std::exception_ptr)> handler);

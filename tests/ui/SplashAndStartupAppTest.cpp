@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/Application.h"
+#include "app/StartArguments.h"
 #include "fakes/Fakes.h"
 #include "shell/Settings.h"
 #include "support/TempFolder.h"
@@ -108,6 +109,29 @@ TEST_F(StartedApplication, TheHoverRuleFindsTheWindowsOwnControls) {
     EXPECT_EQ(window.mousePointer(), 11);
     window.setMousePointer(0);
     window.hide();
+}
+
+// `vellumor FILE...`, what a file manager's "Open with" runs.
+TEST_F(StartedApplication, FilesOnTheCommandLineAreListedInOrderAsIfPicked) {
+    using Action = StartArguments::Action;
+    const StartArguments given =
+        readStartArguments({"b.rtf", "/docs/a.rtf", "--", "-notes.txt", "./sub/c.RTF"}, "/home/u1");
+    ASSERT_EQ(given.action, Action::OpenWindow);
+    application.startUp();
+    application.addFiles(given.files);
+    ASSERT_EQ(window.fileList().Count(), 4);
+    EXPECT_EQ(window.fileList().Text(1), "/home/u1/b.rtf");
+    EXPECT_EQ(window.fileList().Text(2), "/docs/a.rtf");
+    EXPECT_EQ(window.fileList().Text(3), "/home/u1/-notes.txt");  // any type, as when dragged
+    EXPECT_EQ(window.fileList().Text(4), "/home/u1/sub/c.RTF");
+    EXPECT_TRUE(machine.boxes.shown.empty());
+
+    EXPECT_EQ(readStartArguments({"a.rtf", "--help"}, "/").action, Action::PrintHelp);
+    EXPECT_EQ(readStartArguments({"-h"}, "/").action, Action::PrintHelp);
+    EXPECT_EQ(readStartArguments({"--version"}, "/").action, Action::PrintVersion);
+    const StartArguments wrong = readStartArguments({"--jobs", "2"}, "/");
+    EXPECT_EQ(wrong.action, Action::Refuse);
+    EXPECT_NE(wrong.error.find("--jobs"), std::string::npos);
 }
 
 }  // namespace

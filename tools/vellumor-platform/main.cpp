@@ -11,6 +11,7 @@
 #include "platform/posix/PlatformRoot.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixRegistry.h"
+#include "platform/posix/StandInRegistration.h"
 #include "shell/Product.h"
 
 namespace {
@@ -20,8 +21,6 @@ using vellumor::PosixRegistry;
 using vellumor::RegistryHive;
 using vellumor::RegistryKey;
 namespace status = vellumor::registry_status;
-
-constexpr const char* kWordpadServerKey = "Wordpad.Document.1\\Protocol\\StdFileEditing\\Server";
 
 int usage() {
     std::fputs(
@@ -39,12 +38,6 @@ int usage() {
 int fail(const std::string& message) {
     std::fprintf(stderr, "vellumor-platform: %s\n", message.c_str());
     return 1;
-}
-
-// Program paths are stored as such registry values usually are: in double quotes when they
-// hold a blank.
-std::string storedProgramPath(const std::string& path) {
-    return path.find_first_of(" \t") == std::string::npos ? path : "\"" + path + "\"";
 }
 
 std::optional<std::pair<RegistryHive, std::string>> splitHive(const std::string& fullKey) {
@@ -79,32 +72,11 @@ int install() {
     std::error_code error;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return fail("cannot find its own folder: " + error.message());
-    const std::filesystem::path bin = self.parent_path();
-    const std::string rtfPrint = (bin / "rtf-print").string();
-    const std::string driver = (bin / "brindlecove-pdf-writer").string();
-    for (const std::string& program : {rtfPrint, driver})
-        if (!std::filesystem::exists(program))
-            return fail(program + " is missing; build or install it beside vellumor-platform");
-
-    PosixRegistry registry;
-    const std::string server = storedProgramPath(rtfPrint);
-    if (queryValue(registry, RegistryHive::ClassesRoot, kWordpadServerKey, "") != server) {
-        if (const long result =
-                setValue(registry, RegistryHive::ClassesRoot, kWordpadServerKey, "", server);
-            result != status::kSuccess)
-            return fail("cannot write the registry under " + vellumor::platformRoot() +
-                        " (status " + std::to_string(result) + ")");
-        std::printf("registered %s as HKEY_CLASSES_ROOT\\%s\n", server.c_str(), kWordpadServerKey);
-    }
     try {
-        PosixPrinters printers;
-        const std::string printer = vellumor::product::kVirtualPrinterName;
-        if (printers.addPrinter(printer, storedProgramPath(driver)))
-            std::printf("added the printer \"%s\"\n", printer.c_str());
-        if (!printers.defaultPrinter()) {
-            printers.setDefaultPrinter(printer);
-            std::printf("made \"%s\" the default printer\n", printer.c_str());
-        }
+        for (const std::string& change : vellumor::registerStandIns(
+                 self.parent_path().string(), vellumor::product::kVirtualPrinterName,
+                 vellumor::ExistingRegistration::Replace))
+            std::printf("%s\n", change.c_str());
     } catch (const vellumor::PlatformError& failure) {
         return fail(failure.description());
     }
