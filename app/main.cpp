@@ -42,6 +42,7 @@ void registerStandIns() {
                                         vellumor::product::kVirtualPrinterName,
                                         vellumor::ExistingRegistration::KeepWhileItExists))
             std::printf("vellumor: %s\n", change.c_str());
+        std::fflush(stdout);
     } catch (const vellumor::PlatformError& failure) {
         // The export run reports what this leaves missing, document by document.
         std::fprintf(stderr, "vellumor: cannot register the print program: %s\n",
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
     }
     QApplication qtApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vellumor"));
+    // Lets the desktop match the window to its menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELLUMOR_APP_ID));
     // Qt has taken its own options (-platform, -style ...) out of the list by now.
     std::vector<std::string> rest;
     for (const QString& argument : QCoreApplication::arguments().mid(1))

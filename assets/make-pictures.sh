@@ -70,4 +70,3 @@ convert -size 32x32 xc:none \
   -fill '#9fb6cb' -draw "rectangle 12,12 21,13" -draw "rectangle 12,16 21,17" \
   -fill '#e4572e' -draw "rectangle 14,20 28,26" \
   -depth 8 -strip icons/vellumor-32.png
-cp icons/vellumor-256.png icons/vellumor.png

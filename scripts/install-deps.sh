@@ -8,10 +8,14 @@ packages=(
   libgtest-dev googletest
   libwmf-dev libemf2svg-dev
   poppler-utils python3 python3-numpy python3-pil
-  fonts-liberation fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea
-  fonts-dejavu-core fonts-dejavu-extra fonts-droid-fallback fonts-noto-mono fonts-noto-core fonts-opensymbol
   xvfb xauth
+  # The Debian package: its dependencies, and the checks of its desktop entry and metadata.
+  dpkg-dev desktop-file-utils appstream
 )
+# What the program needs at run time (the package depends on the same list).
+while read -r package; do
+  case "$package" in '' | '#'*) ;; *) packages+=("$package") ;; esac
+done <"$(dirname "$0")/../packaging/runtime-packages.txt"
 packages+=("$@")
 
 missing=()
