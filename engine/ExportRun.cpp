@@ -5,6 +5,7 @@
 
 #include "engine/GetSetPrinter.h"
 #include "engine/Handshake.h"
+#include "engine/PdfNaming.h"
 #include "engine/Wordpad.h"
 #include "platform/PathStyle.h"
 #include "platform/PlatformError.h"
@@ -16,7 +17,6 @@ namespace vellumor {
 namespace {
 
 constexpr const char* kHandlerName = "PushButton2_Click";
-constexpr const char* kPdfExtension = ".pdf";
 
 // The bar takes 0 to 100; a list that shrank under the run gives a pass beyond the count.
 double progressPercent(std::int64_t pass, std::int64_t count) {
@@ -24,27 +24,6 @@ double progressPercent(std::int64_t pass, std::int64_t count) {
     const double percent = static_cast<double>(pass) / static_cast<double>(count) * 100.0;
     if (percent < 0 || percent > 100) throw PlatformError(380, "Invalid property value");
     return percent;
-}
-
-std::string lowerCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// The output path for a document within one run: a path that another document of the run
-// already took gets " (2)", " (3)" ... before ".pdf"; the same document keeps its own path.
-// Paths compare case-insensitively, as the file systems of the user's PDFs may.
-std::string claimOutputPath(std::map<std::string, std::string>& owners,
-                            const std::string& candidate, const std::string& documentPath) {
-    const std::string stem =
-        candidate.substr(0, candidate.size() - std::string(kPdfExtension).size());
-    for (std::int64_t copy = 1;; ++copy) {
-        const std::string path =
-            copy == 1 ? candidate : stem + " (" + std::to_string(copy) + ")" + kPdfExtension;
-        const auto [owner, isNew] = owners.emplace(lowerCase(path), documentPath);
-        if (isNew || owner->second == documentPath) return path;
-    }
 }
 
 // The last line a failed print program wrote on stderr: its own account of the cause.
@@ -177,8 +156,7 @@ std::optional<std::string> ExportRun::buildOutputPath(TrappedHandler& handler, R
     });
     std::optional<std::string> outputPath;
     handler.step(140, [&] {
-        outputPath =
-            claimOutputPath(run.outputOwners, window_.outputFolderText() + result, documentPath);
+        outputPath = run.outputPaths.claim(window_.outputFolderText() + result, documentPath);
     });
     return outputPath;
 }

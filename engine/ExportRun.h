@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/PdfNaming.h"
 #include "filelist/FileList.h"
 #include "platform/Services.h"
 #include "shell/MainWindow.h"
@@ -63,7 +64,7 @@ class ExportRun {
     struct RunRecord {
         std::int64_t documents = 0;
         std::vector<FailedDocument> failed;
-        std::map<std::string, std::string> outputOwners;  // lower-case output path -> document
+        OutputPathClaims outputPaths;
     };
 
     void runDocuments(TrappedHandler& handler, RunRecord& run);

@@ -176,6 +176,10 @@ TEST_F(ExportRunTest, PdfNamesReplaceTheLastExtensionWithWindowsAndLinuxPaths) {
         // A name without "." is no longer a failure at 138.
         for (const auto& box : fresh.boxes.shown) EXPECT_NE(box.caption, "Application Error");
     }
+    // rtf-print's batch mode names its PDFs with the shared rule.
+    const char* documents[] = {"letter.rtf", "report.final.RTF", "memo.", "a..rtf", ".rtf",
+                               "README"};
+    for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(pdfFileName(documents[i]), names[i]);
 }
 
 TEST_F(ExportRunTest, OutputFolderIsReadAfreshAndAnEmptyOneGivesTheBareName) {
