@@ -152,13 +152,7 @@ void Reader::groupStart(std::size_t offset) {
     copy.closes = kCloseNone;
     switch (copy.dest) {
         case Dest::Upr: copy.dest = Dest::UprChild; break;
-        case Dest::StyleSheet:
-            copy.dest = Dest::StyleEntry;
-            copy.closes = kCloseStyle;
-            styleEntry_ = StyleDef{};
-            styleEntryIndex_ = 0;
-            styleEntryCharacter_ = false;
-            break;
+        case Dest::StyleSheet: copy.dest = Dest::StyleEntry; break;
         case Dest::FontTable:
             if (st().closes & kCloseFontTable) {  // a font's own group (not one inside it)
                 copy.closes = kCloseFontEntry;
@@ -203,13 +197,6 @@ void Reader::closeGroup(State popped, std::size_t offset) {
                 s.chr.symbolFont = fonts_[defaultFont_].symbol;
             }
         }
-    }
-    if (c & kCloseStyle) {
-        if (styleEntryCharacter_)
-            charStyles_[styleEntryIndex_] = std::move(styleEntry_);
-        else
-            paraStyles_[styleEntryIndex_] = std::move(styleEntry_);
-        styleEntry_ = StyleDef{};
     }
     if (c & kCloseListLevel) {
         if (levelEntryIndex_ <= kMaxListLevel)
@@ -280,11 +267,10 @@ void Reader::controlWord(const Token& token) {
         }
         return;
     }
-    apply(*info, token.hasParameter, token.hasParameter ? token.parameter : info->defaultParameter,
-          token.offset);
+    apply(*info, token.hasParameter ? token.parameter : info->defaultParameter, token.offset);
 }
 
-void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_t offset) {
+void Reader::apply(const ControlWordInfo& info, int p, std::size_t offset) {
     if (info.kind == WordKind::Destination) {
         destination(info, offset);
         return;
@@ -292,10 +278,9 @@ void Reader::apply(const ControlWordInfo& info, bool hasParam, int p, std::size_
     State& s = st();
     const bool on = info.kind == WordKind::Toggle ? (p != 0) : true;
     // Inside a font or color table, a style, a list, a picture or \pn: that destination's words.
-    if (s.dest == Dest::StyleEntry && !replaying_) {
-        applyStyleEntryWord(info, hasParam, p);
-        return;
-    }
+    // A style's own formatting is never applied: writers repeat it on every paragraph and run
+    // that names the style, and a paragraph's formatting is what it writes itself.
+    if (s.dest == Dest::StyleEntry) return;
     if (s.dest == Dest::ListLevel) {
         applyListLevelWord(info, on, p);
         return;

@@ -85,9 +85,7 @@ bool Reader::applyFontColorWord(const ControlWordInfo& info, bool on, int p,
         case Op::ExpndTw: s.chr.spacingTwips = clampW(p, -31680, 31680); return true;
         case Op::Expnd: s.chr.spacingTwips = clampW(p, -6336, 6336) * 5; return true;
         case Op::CharScaleX: s.chr.scalePercent = clampW(p, 1, 600); return true;
-        case Op::CharStyle:
-            if (!replaying_) applyStyle(p, true, 0);
-            return true;
+        case Op::CharStyle: return true;  // names the run's style; its formatting is written out
         default: return false;
     }
 }
@@ -131,10 +129,7 @@ bool Reader::applyParagraphWord(const ControlWordInfo& info, bool on, int p,
         case Op::PageBb: s.para.pageBreakBefore = on; return true;
         case Op::RtlPar: s.para.rightToLeft = true; return true;
         case Op::LtrPar: s.para.rightToLeft = false; return true;
-        case Op::ParaStyle:
-            s.para.styleIndex = clampW(p, 0, 1000000);
-            if (!replaying_) applyStyle(p, false, 0);
-            return true;
+        case Op::ParaStyle: s.para.styleIndex = clampW(p, 0, 1000000); return true;
         case Op::OutlineLevel: s.para.outlineLevel = clampW(p, -1, 9); return true;
         case Op::InTbl: s.inTable = true; return true;
         case Op::Itap: s.itap = clampW(p, 0, kMaxTableLevel); return true;
@@ -234,25 +229,6 @@ bool Reader::applyTabWord(const ControlWordInfo& info, bool /*on*/, int p, std::
     }
 }
 
-// ------------------------------------------------------------------- styles
-void Reader::applyStyle(int index, bool character, int guard) {
-    auto& table = character ? charStyles_ : paraStyles_;
-    auto it = table.find(index);
-    if (it == table.end() || guard > 16) return;
-    const StyleDef& style = it->second;
-    if (style.basedOn >= 0 && style.basedOn != index && style.basedOn != 222)
-        applyStyle(style.basedOn, character, guard + 1);
-    const bool wasReplaying = replaying_;
-    replaying_ = true;
-    for (const auto& [word, param] : style.words) {
-        if (word->op == Op::ParaStyle || word->op == Op::CharStyle ||
-            word->kind == WordKind::Destination)
-            continue;
-        apply(*word, param.first, param.first ? param.second : word->defaultParameter, 0);
-    }
-    replaying_ = wasReplaying;
-}
-
 // ------------------------------------------------------------------- fonts and colors
 void Reader::resolveFont(FontDef& font) const {
     int cp = 0;
@@ -303,26 +279,6 @@ void Reader::selectFont(int index) {
 std::optional<Color> Reader::color(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= colors_.size()) return std::nullopt;
     return colors_[static_cast<std::size_t>(index)];
-}
-
-// Words in a style definition are recorded to replay when a paragraph or run names it.
-void Reader::applyStyleEntryWord(const ControlWordInfo& info, bool hasParam, int p) {
-    switch (info.op) {
-        case Op::ParaStyle:
-            styleEntryIndex_ = p;
-            styleEntryCharacter_ = false;
-            return;
-        case Op::CharStyle:
-        case Op::CharStyleDef:
-            styleEntryIndex_ = p;
-            styleEntryCharacter_ = true;
-            return;
-        case Op::SBasedOn: styleEntry_.basedOn = p; return;
-        default:
-            if (info.kind != WordKind::Symbol && styleEntry_.words.size() < 512)
-                styleEntry_.words.push_back({&info, {hasParam, p}});
-            return;
-    }
 }
 
 // Inside the font table: the entry being read and its code page.

@@ -71,7 +71,6 @@ enum Close : std::uint32_t {
     kCloseNone = 0,
     kCloseFontEntry = 1u << 0,
     kCloseFontTable = 1u << 1,
-    kCloseStyle = 1u << 2,
     kCloseList = 1u << 3,
     kCloseListLevel = 1u << 4,
     kCloseOverride = 1u << 5,
@@ -156,11 +155,6 @@ struct FontDef {
     int codePage = 0;  // resolved
     bool symbol = false;
     bool wingdings = false;
-};
-
-struct StyleDef {
-    std::vector<std::pair<const ControlWordInfo*, std::pair<bool, int>>> words;
-    int basedOn = -1;
 };
 
 struct LevelUnit {
@@ -283,10 +277,9 @@ class Reader {
 
     // --- tokens
     void controlWord(const Token& token);
-    void apply(const ControlWordInfo& info, bool hasParam, int param, std::size_t offset);
+    void apply(const ControlWordInfo& info, int param, std::size_t offset);
     bool destination(const ControlWordInfo& info, std::size_t offset);
     // apply() and destination() in parts: by destination, and by what a word sets.
-    void applyStyleEntryWord(const ControlWordInfo& info, bool hasParam, int p);
     void applyListLevelWord(const ControlWordInfo& info, bool on, int p);
     void applyListOverrideWord(const ControlWordInfo& info, int p);
     void applyColorTableWord(const ControlWordInfo& info, int p);
@@ -326,7 +319,6 @@ class Reader {
     void finishFontEntry();
     void resolveFont(FontDef& font) const;
     std::optional<Color> color(int index) const;
-    void applyStyle(int index, bool character, int guard);
     void plain();
 
     // --- stories, paragraphs, tables
@@ -389,11 +381,6 @@ class Reader {
     std::vector<std::optional<Color>> colors_;
     int red_ = 0, green_ = 0, blue_ = 0;
     bool colorSet_ = false;
-    std::unordered_map<int, StyleDef> paraStyles_, charStyles_;
-    StyleDef styleEntry_;
-    int styleEntryIndex_ = 0;
-    bool styleEntryCharacter_ = false;
-    bool replaying_ = false;
 
     std::vector<ListDef> lists_;
     ListDef listEntry_;
