@@ -256,14 +256,28 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     return result;
 }
 
+// Qt drops the space before a flow's first block; word processors keep it at the top of the
+// document. A block of no height in front makes the paragraph a second block, which keeps it
+// (the spacer takes over a page break before, which only it can honour).
+void FlowBuilder::insertSpacer(QTextCursor& cursor, QTextBlockFormat& paragraphFormat) {
+    QTextBlockFormat spacer;
+    spacer.setLineHeight(0.01, QTextBlockFormat::FixedHeight);
+    spacer.setPageBreakPolicy(paragraphFormat.pageBreakPolicy());
+    paragraphFormat.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+    cursor.setBlockFormat(spacer);
+    cursor.insertBlock();
+}
+
 void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph,
                                   FlowState& state, const CollectedNote* noteMark) {
     std::optional<rtf::CharFormat> markFormat = emptyParagraphFormat(paragraph);
     if (!markFormat) markFormat = state.lastFormat;
     const QTextCharFormat charFormat =
         toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
-    const QTextBlockFormat format =
+    QTextBlockFormat format =
         blockFormat(paragraph.format, state, lineContent(paragraph, charFormat.font()));
+    if (state.blockUnused && format.topMargin() > 0 && cursor.block() == document_.begin())
+        insertSpacer(cursor, format);
     if (state.blockUnused) {
         cursor.setBlockFormat(format);
         cursor.setBlockCharFormat(charFormat);

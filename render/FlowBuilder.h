@@ -89,6 +89,7 @@ class FlowBuilder {
                         FlowState& state);
     void appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph, FlowState& state,
                          const CollectedNote* noteMark);
+    void insertSpacer(QTextCursor& cursor, QTextBlockFormat& paragraphFormat);
     void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips);
     void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture, int availableTwips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);

@@ -40,5 +40,27 @@ TEST(TextLayout, SingleLinesOfEveryStandInFaceAreAsTallAsTheFaceSays) {
     EXPECT_NEAR(linePitch("Arial", 22, oneAndAHalf), 1.5 * 11 * 2355 / 2048, 0.15);
 }
 
+TEST(TextLayout, SpaceBeforeAndAfterAddUpAndTheFirstParagraphKeepsItsSpace) {
+    rtf::ParagraphFormat before, both, breaking;
+    before.spaceBeforeTwips = 480;
+    both.spaceBeforeTwips = 240;
+    both.spaceAfterTwips = 480;
+    breaking.spaceBeforeTwips = 480;
+    breaking.pageBreakBefore = true;
+    const RenderedPdf pdf(
+        document({block(paragraph("Top", before)), block(paragraph("Middle", both)),
+                  block(paragraph("After", before)), block(paragraph("Broken", breaking))}));
+    const RenderedPdf plain(document({block(paragraph("Top"))}));
+    const auto top = pdf.find("Top"), middle = pdf.find("Middle"), after = pdf.find("After");
+    const auto broken = pdf.find("Broken"), unspaced = plain.find("Top");
+    ASSERT_TRUE(top && middle && after && broken && unspaced);
+    EXPECT_NEAR(top->yMin - unspaced->yMin, 24, 0.3);
+    const double line = 12 * 2355.0 / 2048;  // Times New Roman's stand-in at 12 pt
+    EXPECT_NEAR(middle->yMin - top->yMin, line + 12, 0.3);
+    EXPECT_NEAR(after->yMin - middle->yMin, line + 24 + 24, 0.3);
+    EXPECT_EQ(broken->page, 2);
+    EXPECT_NEAR(broken->yMin, top->yMin, 0.3);  // kept after a page break too
+}
+
 }  // namespace
 }  // namespace vellumor::testing
