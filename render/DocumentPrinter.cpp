@@ -1,12 +1,12 @@
 #include "render/DocumentPrinter.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include <QIODevice>
 #include <QPdfWriter>
 
 #include <exception>
 #include <new>
 
+#include "platform/posix/SafeFiles.h"
 #include "render/FileKind.h"
 #include "render/PageComposer.h"
 #include "render/PlainText.h"
@@ -17,83 +17,111 @@ namespace vellumor::render {
 
 namespace {
 
-// Larger files are not documents a person prints; reading them would only exhaust memory.
-constexpr qint64 kMaximumBytes = 512LL * 1024 * 1024;
-
+// The path's last part, as bytes: messages show what the user named, whatever its encoding.
 std::string displayName(const std::string& path) {
-    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
-    return name.isEmpty() ? path : name.toStdString();
+    const std::size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    return name.empty() ? path : name;
 }
 
-bool readFile(const std::string& path, QByteArray& bytes, std::string& problem) {
-    QFile file(QString::fromStdString(path));
-    if (QFileInfo(file.fileName()).isDir()) {
-        problem = "is a folder, not a document";
-        return false;
+// The PDF writer's device over an AtomicOutputFile: writes gathered in large blocks, each one
+// checked, so a full disk fails the document with the system's own reason.
+class AtomicFileDevice final : public QIODevice {
+  public:
+    explicit AtomicFileDevice(AtomicOutputFile& output) : output_(output) {
+        open(QIODevice::WriteOnly);
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = "cannot be read (" + file.errorString().toStdString() + ")";
-        return false;
+    ~AtomicFileDevice() override { flushBlock(); }
+    bool flushBlock() {
+        const bool written = block_.empty() || output_.write(block_.data(), block_.size());
+        block_.clear();
+        return written;
     }
-    if (file.size() > kMaximumBytes) {
-        problem = "is too large to print (over 512 MB)";
-        return false;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        problem = "cannot be read (" + file.errorString().toStdString() + ")";
-        return false;
-    }
-    return true;
-}
 
-RenderOutcome print(const rtf::Document& document, const std::string& name,
-                    const std::string& pdfPath, RenderOutcome outcome) {
-    QPdfWriter writer(QString::fromStdString(pdfPath));
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        block_.append(data, static_cast<std::size_t>(size));
+        if (block_.size() >= kBlockBytes && !flushBlock()) return -1;
+        return size;
+    }
+
+  private:
+    static constexpr std::size_t kBlockBytes = 256 * 1024;
+    AtomicOutputFile& output_;
+    std::string block_;
+};
+
+RenderOutcome print(const rtf::Document& document, const std::string& name, QIODevice& pdf,
+                    RenderOutcome outcome) {
+    QPdfWriter writer(&pdf);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QStringLiteral("Vellumor"));
     if (!document.info.title.empty()) writer.setTitle(QString::fromStdString(document.info.title));
     outcome.pageCount = printDocument(document, writer, outcome.warnings);
     if (outcome.pageCount == 0) {
-        outcome.error = name + ": cannot write the PDF " + pdfPath;
+        outcome.error = name + ": the PDF could not be started";
         return outcome;
     }
     outcome.ok = true;
     return outcome;
 }
 
+RenderOutcome renderBytes(std::string bytes, const std::string& name, QIODevice& pdf) {
+    RenderOutcome outcome;
+    decodeByteOrderMark(bytes);
+    const std::string_view view(bytes);
+    const FileKind kind = classifyDocument(view, name);
+    if (kind.kind == FileKind::Kind::Unsupported) {
+        outcome.error = name + ": this is " + kind.description +
+                        "; Vellumor prints RTF and plain-text documents";
+        return outcome;
+    }
+    if (kind.kind == FileKind::Kind::PlainText)
+        return print(plainTextDocument(view), name, pdf, std::move(outcome));
+    const rtf::Document document = rtf::readRtf(view);
+    for (const rtf::ReadWarning& warning : document.warnings)
+        outcome.warnings.push_back("byte " + std::to_string(warning.offset) + ": " +
+                                   warning.message);
+    return print(document, name, pdf, std::move(outcome));
+}
+
 }  // namespace
 
-RenderOutcome renderDocumentToPdf(const std::string& inputPath, const std::string& pdfPath) {
+RenderOutcome renderDocumentToPdf(const std::string& inputPath, QIODevice& pdf) {
     RenderOutcome outcome;
     const std::string name = displayName(inputPath);
     try {
-        QByteArray bytes;
+        std::string bytes;
         std::string problem;
-        if (!readFile(inputPath, bytes, problem)) {
+        if (!readRegularFile(inputPath, kMaximumDocumentBytes, bytes, problem)) {
             outcome.error = name + ": " + problem;
             return outcome;
         }
-        const std::string_view view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        const FileKind kind = classifyDocument(view, name);
-        if (kind.kind == FileKind::Kind::Unsupported) {
-            outcome.error = name + ": this is " + kind.description +
-                            "; Vellumor prints RTF and plain-text documents";
-            return outcome;
-        }
-        if (kind.kind == FileKind::Kind::PlainText)
-            return print(plainTextDocument(view), name, pdfPath, std::move(outcome));
-        rtf::Document document = rtf::readRtf(view);
-        for (const rtf::ReadWarning& warning : document.warnings)
-            outcome.warnings.push_back("byte " + std::to_string(warning.offset) + ": " +
-                                       warning.message);
-        return print(document, name, pdfPath, std::move(outcome));
+        return renderBytes(std::move(bytes), name, pdf);
     } catch (const std::bad_alloc&) {
-        outcome.ok = false;
         outcome.error = name + ": not enough memory to lay the document out";
     } catch (const std::exception& e) {
-        outcome.ok = false;
         outcome.error = name + ": the document could not be laid out (" + e.what() + ")";
+    }
+    outcome.ok = false;
+    return outcome;
+}
+
+RenderOutcome renderDocumentToPdf(const std::string& inputPath, const std::string& pdfPath) {
+    AtomicOutputFile output(pdfPath, inputPath);
+    if (!output.isOpen()) {
+        RenderOutcome refused;
+        refused.error = displayName(inputPath) + ": " + output.problem();
+        return refused;
+    }
+    AtomicFileDevice device(output);
+    RenderOutcome outcome = renderDocumentToPdf(inputPath, device);
+    if (!outcome.ok) return outcome;  // the temporary file goes with `output`
+    device.flushBlock();
+    if (!output.commit()) {
+        outcome.ok = false;
+        outcome.error = displayName(inputPath) + ": " + output.problem();
     }
     return outcome;
 }

@@ -1,5 +1,9 @@
 #include "render/FileKind.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -100,6 +104,23 @@ bool looksLikeText(std::string_view bytes) {
 }
 
 }  // namespace
+
+void decodeByteOrderMark(std::string& bytes) {
+    using namespace std::string_view_literals;
+    const std::string_view head = std::string_view(bytes).substr(0, 3);
+    if (head == "\xEF\xBB\xBF"sv) {
+        bytes.erase(0, 3);
+        return;
+    }
+    const bool little = head.substr(0, 2) == "\xFF\xFE"sv;
+    if (!little && head.substr(0, 2) != "\xFE\xFF"sv) return;
+    QStringDecoder decoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder(QByteArrayView(bytes).sliced(2));
+    bytes.clear();  // the raw text goes before its UTF-8 copy is made, to keep the peak lower
+    bytes.shrink_to_fit();
+    const QByteArray utf8 = text.toUtf8();
+    bytes.assign(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
 
 bool looksLikeRtf(std::string_view bytes) {
     using namespace std::string_view_literals;

@@ -15,6 +15,10 @@ struct FileKind {
 // fileName only refines the description (".doc" versus ".xls" share one container format).
 FileKind classifyDocument(std::string_view bytes, std::string_view fileName);
 
+// A byte order mark says how the text is encoded: UTF-16 (either byte order) is decoded to UTF-8,
+// and the mark itself, UTF-8's too, is dropped, so it never prints as text.
+void decodeByteOrderMark(std::string& bytes);
+
 // True when the bytes, after an optional byte order mark and white space, open an RTF group.
 bool looksLikeRtf(std::string_view bytes);
 

@@ -22,6 +22,11 @@ inline constexpr int kNoDefaultPrinterError = 484;
 inline constexpr int kInvalidPrinterNameError = -2147352567;  // what WScript.Network raises
 inline constexpr int kCannotCreateObjectError = 429;
 
+// The print program names the document of a job to the printer's driver in this environment
+// variable (the job's name, as print systems carry one), so the driver can refuse to write the
+// PDF over the document itself.
+inline constexpr const char* kPrintJobDocumentVariable = "VELLUMOR_PRINT_JOB_DOCUMENT";
+
 class PosixPrinters final : public Printers, public NetworkObjectFactory {
   public:
     // root empty: platformRoot().

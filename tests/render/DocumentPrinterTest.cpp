@@ -35,11 +35,28 @@ class DocumentPrinterTest : public ::testing::Test {
     TempFolder folder_;
 };
 
-TEST_F(DocumentPrinterTest, RtfPrints) {
-    const Printed printed = print("letter.rtf", "\xEF\xBB\xBF  {\\rtf1\\ansi Dear reader,\\par}");
-    ASSERT_TRUE(printed.outcome.ok) << printed.outcome.error;
-    EXPECT_NE(printed.text.find("Dear reader,"), std::string::npos) << printed.text;
-    EXPECT_EQ(printed.outcome.pageCount, 1);
+// UTF-16 in either byte order, with its mark, as RTF or plain text.
+std::string utf16(const std::string& ascii, bool little) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : ascii) bytes += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return bytes;
+}
+
+TEST_F(DocumentPrinterTest, RtfPrintsWithoutItsByteOrderMark) {
+    const std::string rtf = "{\\rtf1\\ansi Dear reader,\\par}";
+    const std::pair<std::string, std::string> documents[] = {
+        {"letter.rtf", "\xEF\xBB\xBF  " + rtf},
+        {"wide.rtf", utf16(rtf, true)},
+        {"big.rtf", utf16(rtf, false)},
+        {"wide.txt", utf16("Dear reader,\r\n", true)},
+    };
+    for (const auto& [name, contents] : documents) {
+        const Printed printed = print(name, contents);
+        ASSERT_TRUE(printed.outcome.ok) << name << ": " << printed.outcome.error;
+        EXPECT_EQ(printed.text.find("Dear reader,"), 0u) << name << ": " << printed.text;
+        EXPECT_EQ(printed.text.find("rtf1"), std::string::npos) << name;
+        EXPECT_EQ(printed.outcome.pageCount, 1);
+    }
 }
 
 TEST_F(DocumentPrinterTest, PlainTextPrintsLineByLineWithPagesAtFormFeeds) {

@@ -1,6 +1,7 @@
 #pragma once
 // A temporary folder that is removed with everything in it when the object goes.
 #include <string>
+#include <vector>
 
 namespace vellumor::testing {
 
@@ -22,5 +23,8 @@ class TempFolder {
 
 // The whole file as bytes ("" when it cannot be read).
 std::string readWholeFile(const std::string& path);
+
+// The names in a folder, hidden ones included, sorted byte-wise.
+std::vector<std::string> entryNames(const std::string& folder);
 
 }  // namespace vellumor::testing

@@ -17,19 +17,18 @@ namespace vellumor::pdfwriter {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::entryNames;
 using testing::FakeRegistry;
 using testing::TempFolder;
 
 constexpr const char* kKey = "Software\\Brindlecove PDF Writer";
-const std::string kPdf = "%PDF-1.4\nfake page\n%%EOF\n";
-
-std::vector<std::string> entries(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
+// The smallest whole PDF: header, a cross-reference table, its pointer and the end marker.
+std::string wholePdf() {
+    const std::string body = "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+    return body + "xref\n0 2\n0000000000 65535 f \n0000000009 00000 n \ntrailer\n<< /Size 2 >>\n" +
+           "startxref\n" + std::to_string(body.size()) + "\n%%EOF\n";
 }
+const std::string kPdf = wholePdf();
 
 std::string contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,7 +61,7 @@ TEST_F(PdfWriterJobTest, JobIsWrittenToOutputFileReplacingAnOlderOne) {
     const JobOutcome outcome = writeJob(registry, spool, false);
     EXPECT_EQ(outcome.status, 0) << outcome.message;
     EXPECT_EQ(contents(target), kPdf);
-    EXPECT_EQ(entries(out), std::vector<std::string>{"my letter.pdf"});
+    EXPECT_EQ(entryNames(out), std::vector<std::string>{"my letter.pdf"});
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     const mode_t mask = ::umask(0);
@@ -76,7 +75,7 @@ TEST_F(PdfWriterJobTest, MissingKeyOrValueIsRefused) {
     expectRefused(writeJob(registry, spool, false), "\"OutputFile\"");
     set("OutputFile", "");
     expectRefused(writeJob(registry, spool, false), "\"OutputFile\"");
-    EXPECT_TRUE(entries(out).empty());
+    EXPECT_TRUE(entryNames(out).empty());
 }
 
 TEST_F(PdfWriterJobTest, WithoutBypassSaveAsNothingIsWritten) {
@@ -86,7 +85,7 @@ TEST_F(PdfWriterJobTest, WithoutBypassSaveAsNothingIsWritten) {
     expectRefused(writeJob(registry, spool, false), "is not \"1\"");
     set("BypassSaveAs", "1 ");
     expectRefused(writeJob(registry, spool, true), "no save dialog");
-    EXPECT_TRUE(entries(out).empty());
+    EXPECT_TRUE(entryNames(out).empty());
 }
 
 TEST_F(PdfWriterJobTest, MissingFolderIsNotCreated) {
@@ -104,7 +103,7 @@ TEST_F(PdfWriterJobTest, UnwritableTargetLeavesNothingBehind) {
     fs::create_directories(out + "/taken.pdf/inside");
     set("OutputFile", out + "/taken.pdf");
     expectRefused(writeJob(registry, spool, false), "cannot write");
-    EXPECT_EQ(entries(out), std::vector<std::string>{"taken.pdf"});
+    EXPECT_EQ(entryNames(out), std::vector<std::string>{"taken.pdf"});
 
     // A folder that refuses new files (the superuser may write anywhere on disk, not in /proc).
     std::string folder = "/proc";
@@ -115,7 +114,7 @@ TEST_F(PdfWriterJobTest, UnwritableTargetLeavesNothingBehind) {
     set("OutputFile", folder + "/a.pdf");
     expectRefused(writeJob(registry, spool, false), "cannot write");
     if (folder != "/proc") {
-        EXPECT_TRUE(entries(folder).empty());
+        EXPECT_TRUE(entryNames(folder).empty());
     }
 }
 
@@ -124,7 +123,18 @@ TEST_F(PdfWriterJobTest, JobThatIsNotAPdfIsRefused) {
     set("OutputFile", out + "/a.pdf");
     expectRefused(writeJob(registry, temp.file("spool/text.txt", "hello"), false), "is not a PDF");
     expectRefused(writeJob(registry, temp.path() + "/nothing.pdf", false), "cannot be read");
-    EXPECT_TRUE(entries(out).empty());
+    expectRefused(writeJob(registry, temp.folder("spool/folder.pdf"), false), "is a folder");
+    expectRefused(writeJob(registry, "/dev/zero", false), "not a regular file");
+    // Cut short anywhere, a job is not delivered.
+    for (const std::size_t size : {kPdf.size() - 3, kPdf.size() / 2, std::size_t{20}})
+        expectRefused(writeJob(registry, temp.file("spool/cut.pdf", kPdf.substr(0, size)), false),
+                      "is not a whole PDF");
+    EXPECT_TRUE(entryNames(out).empty());
+    // "OutputFile" naming the document printed would replace it: refused, the document kept.
+    const std::string document = temp.file("in/letter.rtf", "{\\rtf1 letter}");
+    set("OutputFile", temp.path() + "/in/../in/letter.rtf");
+    expectRefused(writeJob(registry, spool, false, document), "is the document being converted");
+    EXPECT_EQ(contents(document), "{\\rtf1 letter}");
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 #include "PdfWriterJob.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <optional>
 #include <system_error>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/posix/SafeFiles.h"
 #include "shell/Product.h"
 
 namespace vellumor::pdfwriter {
@@ -35,53 +37,71 @@ std::optional<std::string> readValue(Registry& registry, RegistryKey key, const 
     return text;
 }
 
-bool writeAll(int fd, const std::vector<char>& bytes) {
+bool readAt(int fd, off_t offset, std::size_t size, std::string& bytes) {
+    bytes.resize(size);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote <= 0) return false;
-        done += static_cast<std::size_t>(wrote);
+    while (done < size) {
+        const ssize_t got =
+            ::pread(fd, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        done += static_cast<std::size_t>(got);
     }
     return true;
 }
 
+// A whole PDF starts with its header and ends with the pointer to its cross-reference section
+// and the end marker; a job cut short (a full disk, a stopped print program) lacks them.
+// Empty when it is; otherwise how it falls short.
+std::string wholePdfProblem(int fd, off_t size) {
+    const std::string cut =
+        "is not a whole PDF (its cross-reference or end marker is missing); print the document "
+        "again";
+    std::string head, tail;
+    if (!readAt(fd, 0, std::min<off_t>(size, 5), head) || head != "%PDF-") return "is not a PDF";
+    const off_t tailSize = std::min<off_t>(size, 1024);
+    if (!readAt(fd, size - tailSize, static_cast<std::size_t>(tailSize), tail)) return cut;
+    const std::size_t end = tail.rfind("%%EOF");
+    const std::size_t startxref = tail.rfind("startxref", end);
+    if (end == std::string::npos || startxref == std::string::npos ||
+        tail.find_first_not_of("\r\n \t", end + 5) != std::string::npos)
+        return cut;
+    const long long offset = std::atoll(tail.c_str() + startxref + 9);
+    std::string section;
+    if (offset <= 0 || offset >= size - 5 || !readAt(fd, offset, 4, section)) return cut;
+    // A classic table ("xref") or a cross-reference stream ("12 0 obj").
+    if (section == "xref" || std::isdigit(static_cast<unsigned char>(section[0]))) return {};
+    return cut;
+}
+
 // The spooled bytes through a hidden temporary file beside the target, flushed to disk and
 // renamed over the final name: no half-written PDF ever stands under it.
-JobOutcome publish(const std::vector<char>& bytes, const std::string& target) {
+JobOutcome publish(int spool, const std::string& target, const std::string& documentPath) {
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == 0 ? "/" : target.substr(0, slash);
-    const std::string name = target.substr(slash + 1);
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return refuse("the folder " + folder + " of OutputFile " + target +
                       " does not exist; create it or choose another output folder");
-    if (name.empty()) return refuse("OutputFile " + target + " names a folder, not a file");
-    std::string temporary = folder + "/." + name + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return refuse("cannot write " + target + ": " + errnoText(errno) +
-                      "; choose a folder you may write to");
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const int writeError = errno;
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return refuse("cannot write " + target + ": " + errnoText(written ? errno : writeError));
+    AtomicOutputFile output(target, documentPath);
+    if (!output.isOpen()) return refuse(output.problem() + "; choose a folder you may write to");
+    char chunk[65536];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(spool, chunk, sizeof chunk, at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return refuse("the print job cannot be read: " + errnoText(errno));
+        if (got == 0) break;
+        if (!output.write(chunk, static_cast<std::size_t>(got))) return refuse(output.problem());
+        at += got;
     }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        return refuse("cannot write " + target + ": " + errnoText(renameError));
-    }
+    if (!output.commit()) return refuse(output.problem());
     return {};
 }
 
 }  // namespace
 
-JobOutcome writeJob(Registry& registry, const std::string& spoolPath, bool hasDisplay) {
+JobOutcome writeJob(Registry& registry, const std::string& spoolPath, bool hasDisplay,
+                    const std::string& documentPath) {
     RegistryKey key = 0;
     if (registry.RegOpenKeyA(RegistryHive::CurrentUser, kKeyPath, key) != registry_status::kSuccess)
         return refuse("no output file is set: the key " + kKeyText + " is missing");
@@ -100,13 +120,17 @@ JobOutcome writeJob(Registry& registry, const std::string& spoolPath, bool hasDi
     if (outputFile->front() != '/')
         return refuse("OutputFile " + *outputFile + " is not a full path");
 
-    std::ifstream spool(spoolPath, std::ios::binary);
-    if (!spool) return refuse("the print job " + spoolPath + " cannot be read");
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(spool)),
-                                  std::istreambuf_iterator<char>());
-    if (bytes.size() < 5 || std::string(bytes.data(), 5) != "%PDF-")
-        return refuse("the print job " + spoolPath + " is not a PDF");
-    return publish(bytes, *outputFile);
+    std::string problem;
+    const int spool = openRegularFile(spoolPath, kMaximumSpoolBytes, problem);
+    if (spool < 0) return refuse("the print job " + spoolPath + " cannot be read: it " + problem);
+    struct stat info {};
+    const std::string shortfall =
+        ::fstat(spool, &info) != 0 ? "cannot be read" : wholePdfProblem(spool, info.st_size);
+    const JobOutcome outcome = shortfall.empty()
+                                   ? publish(spool, *outputFile, documentPath)
+                                   : refuse("the print job " + spoolPath + " " + shortfall);
+    ::close(spool);
+    return outcome;
 }
 
 }  // namespace vellumor::pdfwriter

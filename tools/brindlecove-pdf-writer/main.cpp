@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PdfWriterJob.h"
+#include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixRegistry.h"
 
 namespace {
@@ -27,8 +28,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     vellumor::PosixRegistry registry;
-    const vellumor::pdfwriter::JobOutcome outcome =
-        vellumor::pdfwriter::writeJob(registry, argv[1], hasDisplay());
+    const char* document = std::getenv(vellumor::kPrintJobDocumentVariable);
+    const vellumor::pdfwriter::JobOutcome outcome = vellumor::pdfwriter::writeJob(
+        registry, argv[1], hasDisplay(), document != nullptr ? document : "");
     if (outcome.status != 0)
         std::fprintf(stderr, "brindlecove-pdf-writer: %s\n", outcome.message.c_str());
     return outcome.status;

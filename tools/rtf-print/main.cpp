@@ -26,6 +26,7 @@
 #include "platform/posix/CommandLine.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixProcessStarter.h"
+#include "platform/posix/RemoveOnSignal.h"
 #include "render/DocumentPrinter.h"
 
 namespace {
@@ -35,25 +36,6 @@ namespace {
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "rtf-print: %s\n", qPrintable(message));
-}
-
-// Files this run has made and must not leave behind should the layout crash: a signal
-// handler removes them (unlink and rmdir are safe there) and lets the signal end the process.
-char crashFile[4096];
-char crashFolder[4096];
-
-void removeOnCrash(int signalNumber) {
-    if (crashFile[0] != '\0') ::unlink(crashFile);
-    if (crashFolder[0] != '\0') ::rmdir(crashFolder);
-    std::signal(signalNumber, SIG_DFL);
-    std::raise(signalNumber);
-}
-
-void watchForCrash(const std::string& file, const std::string& folder) {
-    std::snprintf(crashFile, sizeof crashFile, "%s", file.c_str());
-    std::snprintf(crashFolder, sizeof crashFolder, "%s", folder.c_str());
-    for (const int signalNumber : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTERM})
-        std::signal(signalNumber, removeOnCrash);
 }
 
 void fail(const std::string& message) {
@@ -69,44 +51,15 @@ int usage() {
     return 2;
 }
 
-// Renders through a temporary file beside the target and renames it, so the final name never
-// holds a half-written PDF.
+// The PDF is written whole or not at all: a failure keeps the file that stood there.
 int writePdf(const std::string& document, const std::string& target) {
-    namespace fs = std::filesystem;
-    const fs::path targetPath(target);
-    fs::path folder = targetPath.parent_path();
-    if (folder.empty()) folder = ".";
-    std::string pattern = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0) {
-        fail(document + ": cannot write in " + folder.string() + ": " +
-             std::error_code(errno, std::generic_category()).message());
-        return 1;
-    }
-    // A finished PDF carries the usual permissions, not the private ones of a temporary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    ::close(fd);
-    watchForCrash(pattern, {});
     const vellumor::render::RenderOutcome outcome =
-        vellumor::render::renderDocumentToPdf(document, pattern);
+        vellumor::render::renderDocumentToPdf(document, target);
     for (const std::string& warning : outcome.warnings)
         std::fprintf(stderr, "rtf-print: %s: warning: %s\n", document.c_str(), warning.c_str());
-    if (!outcome.ok) {
-        ::unlink(pattern.c_str());
-        fail(outcome.error.empty() ? document + ": the document could not be laid out"
-                                   : outcome.error);
-        return 1;
-    }
-    if (std::rename(pattern.c_str(), target.c_str()) != 0) {
-        const std::string cause = std::error_code(errno, std::generic_category()).message();
-        ::unlink(pattern.c_str());
-        fail(document + ": cannot write " + target + ": " + cause);
-        return 1;
-    }
-    watchForCrash({}, {});  // the file now stands under its final name
-    return 0;
+    if (outcome.ok) return 0;
+    fail(outcome.error.empty() ? document + ": the document could not be laid out" : outcome.error);
+    return 1;
 }
 
 std::string lastLine(const std::string& text) {
@@ -114,24 +67,32 @@ std::string lastLine(const std::string& text) {
     return newline == std::string::npos ? text : text.substr(newline + 1);
 }
 
-// A private folder for the spool file, removed with it whatever happens.
+// A private folder for the spool file, removed with it whatever happens (a stopping signal
+// included).
 class SpoolFolder {
   public:
     SpoolFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "rtf-print-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        path_ = pattern;
+        folderTicket_ = vellumor::removeOnSignal(path_);
+        spoolTicket_ = vellumor::removeOnSignal(spool());
     }
     ~SpoolFolder() {
         std::error_code ignored;
         if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+        vellumor::forgetOnSignal(spoolTicket_);
+        vellumor::forgetOnSignal(folderTicket_);
     }
+    std::string spool() const { return path_ + "/job.pdf"; }
     SpoolFolder(const SpoolFolder&) = delete;
     SpoolFolder& operator=(const SpoolFolder&) = delete;
     const std::string& path() const { return path_; }
 
   private:
     std::string path_;
+    int folderTicket_ = -1, spoolTicket_ = -1;
 };
 
 // Hands the spool file to the printer's driver and waits for the job to end.
@@ -143,6 +104,7 @@ int runDriver(const std::string& document, const vellumor::PrinterEntry& printer
     std::vector<std::string> argv{driver.program};
     argv.insert(argv.end(), driver.arguments.begin(), driver.arguments.end());
     argv.push_back(spool);
+    ::setenv(vellumor::kPrintJobDocumentVariable, document.c_str(), 1);
     std::unique_ptr<vellumor::PosixStartedProcess> job;
     try {
         job = vellumor::PosixProcessStarter::startProgram(argv);
@@ -184,18 +146,8 @@ int printDocument(const std::string& document, const std::optional<std::string>&
              std::error_code(errno, std::generic_category()).message());
         return 1;
     }
-    const std::string spool = spoolFolder.path() + "/job.pdf";
-    watchForCrash(spool, spoolFolder.path());
-    const vellumor::render::RenderOutcome outcome =
-        vellumor::render::renderDocumentToPdf(document, spool);
-    for (const std::string& warning : outcome.warnings)
-        std::fprintf(stderr, "rtf-print: %s: warning: %s\n", document.c_str(), warning.c_str());
-    if (!outcome.ok) {
-        fail(outcome.error.empty() ? document + ": the document could not be laid out"
-                                   : outcome.error);
-        return 1;
-    }
-    return runDriver(document, *printer, spool);
+    if (writePdf(document, spoolFolder.spool()) != 0) return 1;
+    return runDriver(document, *printer, spoolFolder.spool());
 }
 
 bool isSwitch(const std::string& arg, const char* name) {
@@ -211,6 +163,9 @@ int main(int argc, char** argv) {
     // Printing needs no display; choose the offscreen platform unless the caller chose one.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(quietMessages);
+    // Past a file size limit a write fails and is reported, instead of the signal killing us
+    // with the temporary file in place.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--output") {
         QGuiApplication app(argc, argv);
