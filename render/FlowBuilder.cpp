@@ -13,6 +13,7 @@
 #include "render/LineMetrics.h"
 #include "render/PictureDecoder.h"
 #include "render/PictureObject.h"
+#include "render/Shapes.h"
 
 namespace vellumor::render {
 
@@ -232,7 +233,7 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
                              QTextBlockFormat::FixedHeight);
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
     result.setTabPositions(qtTabs(tabs, format, extraLeft, state.widthTwips));
-    if (format.pageBreakBefore && topLevel)
+    if ((format.pageBreakBefore || format.columnBreakBefore) && topLevel)
         result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (format.rightToLeft) result.setLayoutDirection(Qt::RightToLeft);
     if (format.shading) {
@@ -307,6 +308,8 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     }
     state.previous = cursor.block();
     state.pendingSpaceAfter = limitSpacing(pf.spaceAfterTwips);
+    if (!paragraph.shapes.empty())
+        anchorShapes(cursor, paragraph.shapes, state.widthTwips, context_);
 }
 
 void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips) {

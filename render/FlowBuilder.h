@@ -42,6 +42,14 @@ inline constexpr int kDecorationProperty = QTextFormat::UserProperty + 1;
 inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
 inline constexpr int kKeepTogetherProperty = QTextFormat::UserProperty + 3;
 
+// A drawing anchored in a paragraph of the flow, painted over (or under) the laid-out page.
+// reservedScaled: the space above the paragraph's text kept free for it (Qt's scaled units).
+struct ShapeAnchor {
+    const rtf::Shape* shape = nullptr;
+    int blockPosition = 0;
+    qreal reservedScaled = 0;
+};
+
 struct BuildContext {
     BuildContext(Units u, FontResolver& f, std::vector<std::string>& w)
         : units(u), fonts(f), warnings(w) {}
@@ -56,6 +64,8 @@ struct BuildContext {
     int maxPictureHeightTwips = 0;  // the page's text height; 0 = no limit
     int defaultTabTwips = 720;
     std::vector<std::shared_ptr<DecodedPicture>> pictures;  // drawn by the flow's inline objects
+    std::vector<ShapeAnchor> shapes;
+    bool shapesPushText = false;  // the body: text keeps clear of drawings that wrap
 };
 
 class FlowBuilder {

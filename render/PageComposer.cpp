@@ -5,8 +5,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <utility>
@@ -16,6 +18,7 @@
 #include "render/FootnotePlacement.h"
 #include "render/PageBreaking.h"
 #include "render/PageGeometry.h"
+#include "render/Shapes.h"
 
 extern Q_GUI_EXPORT int qt_defaultDpiY();
 
@@ -92,6 +95,10 @@ class Composer {
     void drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number);
     Flow& cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwips, int number);
     bool startPage(QPainter& painter, const PageGeometry& geometry, bool& firstPage);
+    void drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks, const QRectF& box);
+    void drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind);
+    void drawShapes(QPainter& painter,
+                    std::vector<std::pair<const rtf::Shape*, PlacementFrame>> list, bool behind);
 
     const rtf::Document& document_;
     QPdfWriter& writer_;
@@ -183,6 +190,7 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     context.endnoteCounter = &endnoteCount_;
     // A picture as tall as the page still leaves room for its line's descent.
     context.maxPictureHeightTwips = g.textHeight() * 95 / 100;
+    context.shapesPushText = true;
     FlowBuilder builder(*run.body.document, context);
     QTextCursor cursor(run.body.document.get());
     QTextCursor edit(run.body.document.get());
@@ -369,17 +377,84 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
         const qreal height = flow.height();
         const qreal y = blocks == header ? units_.px(g.headerDistance)
                                          : units_.px(g.paperHeight - g.footerDistance) - height;
-        drawFlow(painter, flow, QPointF(units_.px(own.marginLeft), y), -units_.px(own.marginLeft),
-                 units_.px(g.paperWidth));
+        const QPointF at(units_.px(own.marginLeft), y);
+        std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;
+        const QRectF margin(units_.px(own.marginLeft), units_.px(g.marginTop),
+                            units_.px(own.textWidth()), units_.px(g.textHeight()));
+        for (const ShapeAnchor& anchor : flow.context->shapes) {
+            const QTextBlock block = flow.document->findBlock(anchor.blockPosition);
+            const qreal top = flow.document->documentLayout()->blockBoundingRect(block).top();
+            shapes.push_back({anchor.shape, PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth),
+                                                                  units_.px(g.paperHeight)),
+                                                           margin, margin, y + top}});
+        }
+        drawShapes(painter, shapes, true);
+        drawFlow(painter, flow, at, -units_.px(own.marginLeft), units_.px(g.paperWidth));
+        drawShapes(painter, shapes, false);
     }
+}
+
+void Composer::drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks,
+                           const QRectF& box) {
+    const int widthTwips = static_cast<int>(units_.twipsFromPx(box.width()));
+    Flow flow = buildChrome(blocks, widthTwips, std::nullopt);
+    drawFlow(painter, flow, box.topLeft(), 0, box.width());
+}
+
+void Composer::drawShapes(QPainter& painter,
+                          std::vector<std::pair<const rtf::Shape*, PlacementFrame>> list,
+                          bool behind) {
+    std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+        return a.first->zOrder < b.first->zOrder;
+    });
+    const TextBoxPainter text = [&](const std::vector<rtf::Block>& blocks, const QRectF& box) {
+        drawTextBox(painter, blocks, box);
+    };
+    for (const auto& [shape, frame] : list)
+        if (shape->behindText == behind)
+            paintShape(painter, *shape, placeShape(*shape, frame, units_), units_, text);
+}
+
+// The body's drawings on one sheet: each on the page (and column) where its paragraph's text
+// starts, the paragraph's top taken before the room kept for drawings above its text.
+void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind) {
+    const PageGeometry& g = run.geometry;
+    QTextDocument& doc = *run.body.document;
+    const qreal pageHeight = doc.pageSize().height();
+    std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;
+    for (const ShapeAnchor& anchor : run.body.context->shapes) {
+        const QTextBlock block = doc.findBlock(anchor.blockPosition);
+        const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        const qreal textTop = rect.top() + (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0);
+        const int layoutPage = static_cast<int>(std::floor((textTop + 0.5) / pageHeight));
+        if (layoutPage / g.columns != paperPage) continue;
+        const int column = layoutPage % g.columns;
+        const qreal pageTop = layoutPage * pageHeight;
+        const qreal origin =
+            std::max(pageTop, textTop - units_.pxFromScaled(anchor.reservedScaled));
+        const QRectF margin(units_.px(g.marginLeft), units_.px(g.marginTop),
+                            units_.px(g.textWidth()), units_.px(g.textHeight()));
+        const QRectF columnArea(
+            units_.px(g.marginLeft + column * (g.columnWidth() + g.columnSpacing)),
+            units_.px(g.marginTop), units_.px(g.columnWidth()), units_.px(g.textHeight()));
+        shapes.push_back(
+            {anchor.shape,
+             PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin,
+                            columnArea, units_.px(g.marginTop) + origin - pageTop}});
+    }
+    drawShapes(painter, shapes, behind);
 }
 
 void Composer::printRun(QPainter& painter, const PageRun& run, bool& firstPage) {
     if (run.blankBefore && !startPage(painter, run.geometry, firstPage)) return;
     for (int page = 0; page < run.paperPages; ++page) {
         if (!startPage(painter, run.geometry, firstPage)) return;
-        drawBody(painter, run, page);
+        // Drawings in headers lie under the body's text.
         drawChrome(painter, run, page, run.firstNumber + page);
+        drawBodyShapes(painter, run, page, true);
+        drawBody(painter, run, page);
+        drawBodyShapes(painter, run, page, false);
     }
 }
 

@@ -28,14 +28,17 @@ enum class Op : std::uint16_t {
     InfoCompany, Field, FieldInst, FieldResult, Pict, Footnote, Header, HeaderLeft, HeaderRight,
     HeaderFirst, Footer, FooterLeft, FooterRight, FooterFirst, ListText, PnText, Pn, PnTextBefore,
     PnTextAfter, Upr, Ud, Shape, ShapeInst, ShapeProp, ShapeName, ShapeValue, ShapeText,
-    ShapeResult, ShpPict, NonShpPict, Transparent, NestTableProps, NoNestTables,
+    ShapeResult, ShpPict, NonShpPict, Transparent, NestTableProps, NoNestTables, ShapeGroup,
+    // shape placement
+    ShpLeft, ShpTop, ShpRight, ShpBottom, ShpBxPage, ShpBxMargin, ShpBxColumn, ShpByPage,
+    ShpByMargin, ShpByPara, ShpWr, ShpFBlwTxt, ShpZ,
     // document
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, FacingP, PaperW, PaperH, MargL, MargR, MargT,
-    MargB, Gutter, Landscape, FtnAlt, Uc, U, Star,
+    MargB, Gutter, Landscape, MargMirror, GutterPrl, FtnAlt, Uc, U, Star,
     // section
     Sectd, SbkNone, SbkCol, SbkPage, SbkEven, SbkOdd, PgWsxn, PgHsxn, MargLsxn, MargRsxn, MargTsxn,
     MargBsxn, GutterSxn, HeaderY, FooterY, LndscpSxn, TitlePg, PgnStarts, PgnRestart, PgnCont,
-    Cols, ColsX,
+    Cols, ColsX, LineBetCol,
     // character
     Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
     UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,

@@ -3,6 +3,7 @@
 // in twips (1/1440 inch) unless a name says otherwise, text in UTF-8.
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -80,6 +81,7 @@ struct ParagraphFormat {
     bool lineSpacingMultiple = false;  // \slmult1: \sl is in 240ths of a line
     std::vector<TabStop> tabs;
     bool keepTogether = false, keepWithNext = false, pageBreakBefore = false;
+    bool columnBreakBefore = false;  // \column before the paragraph
     bool rightToLeft = false;
     Borders borders;
     std::optional<Color> shading;  // \cbpat (with \shading percentage applied)
@@ -147,12 +149,32 @@ struct ListMarker {
     bool followedByTab = true;  // \levelfollow 0
 };
 
+// A drawing anchored in a paragraph (\shp, or \shpgrp with children): a shape, a picture frame
+// (picture set) or a text box (text not empty), printed at its own place, not in the line.
+// The box is \shpleft..\shpbottom from what horizontalFrom / verticalFrom name; a group's
+// children are in the group's own coordinates (the groupLeft.. properties). properties holds
+// every \sp as written (shapeType, fillColor, pVerticies ...), for the renderer to read.
+struct Shape {
+    enum class From { Page, Margin, Column, Paragraph };
+    int leftTwips = 0, topTwips = 0, rightTwips = 0, bottomTwips = 0;
+    From horizontalFrom = From::Column, verticalFrom = From::Paragraph;
+    int wrap = 3;             // \shpwr: 1 above and below, 2 around, 3 none, 4 tight, 5 through
+    bool behindText = false;  // \shpfblwtxt1
+    int zOrder = 0;           // \shpz
+    bool group = false;
+    std::map<std::string, std::string> properties;
+    std::vector<Block> text;         // \shptxt
+    std::optional<Picture> picture;  // pib
+    std::vector<Shape> children;
+};
+
 // \page becomes format.pageBreakBefore on the next paragraph (the text before it ends its
 // paragraph there). Hidden text (\v) is not in the model at all.
 struct Paragraph {
     ParagraphFormat format;
     std::optional<ListMarker> marker;
     std::vector<Inline> content;
+    std::vector<Shape> shapes;  // drawings anchored here
 };
 
 struct CellFormat {
@@ -202,6 +224,9 @@ struct PageSetup {
     bool landscape = false;
     int columns = 1;
     int columnSpacingTwips = 720;
+    bool lineBetweenColumns = false;  // \linebetcol
+    bool mirrorMargins = false;       // \margmirror: left and right swap on even pages
+    bool gutterAtTop = false;         // \gutterprl
 };
 
 // header / footer are for every page (and the fallback for the others); when a writer gave only

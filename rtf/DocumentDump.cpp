@@ -146,6 +146,7 @@ std::string paragraphFormat(const ParagraphFormat& f) {
     if (f.keepTogether) out += " keep";
     if (f.keepWithNext) out += " keepn";
     if (f.pageBreakBefore) out += " pagebreak";
+    if (f.columnBreakBefore) out += " columnbreak";
     if (f.rightToLeft) out += " rtl";
     out += borders(f.borders);
     if (f.shading) out += " shading=" + colorText(*f.shading);
@@ -166,6 +167,30 @@ const char* pictureFormatName(Picture::Format f) {
         case Picture::Format::Unknown: return "unknown";
     }
     return "?";
+}
+
+std::string pictureText(const Picture& pc) {
+    std::uint32_t hash = 2166136261u;
+    for (std::uint8_t byte : pc.data) hash = (hash ^ byte) * 16777619u;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%08x", hash);
+    std::string text = std::string("picture ") + pictureFormatName(pc.format) +
+                       " bytes=" + std::to_string(pc.data.size()) + " fnv=" + buf +
+                       " size=" + std::to_string(pc.widthUnits) + "x" +
+                       std::to_string(pc.heightUnits);
+    if (pc.goalWidthTwips || pc.goalHeightTwips)
+        text +=
+            " goal=" + std::to_string(pc.goalWidthTwips) + "x" + std::to_string(pc.goalHeightTwips);
+    if (pc.scaleXPercent != 100 || pc.scaleYPercent != 100)
+        text +=
+            " scale=" + std::to_string(pc.scaleXPercent) + "x" + std::to_string(pc.scaleYPercent);
+    if (pc.cropLeftTwips || pc.cropTopTwips || pc.cropRightTwips || pc.cropBottomTwips)
+        text += " crop=" + std::to_string(pc.cropLeftTwips) + "," +
+                std::to_string(pc.cropTopTwips) + "," + std::to_string(pc.cropRightTwips) + "," +
+                std::to_string(pc.cropBottomTwips);
+    if (pc.metafileMapMode) text += " mapmode=" + std::to_string(pc.metafileMapMode);
+    text += " @" + std::to_string(pc.sourceOffset);
+    return text;
 }
 
 class Dumper {
@@ -204,29 +229,7 @@ class Dumper {
                                      " stored=" + quote(field->storedResult) +
                                      charFormat(field->format));
             } else if (const auto* pic = std::get_if<InlinePicture>(&item)) {
-                const Picture& pc = pic->picture;
-                std::uint32_t hash = 2166136261u;
-                for (std::uint8_t byte : pc.data) hash = (hash ^ byte) * 16777619u;
-                char buf[16];
-                std::snprintf(buf, sizeof buf, "%08x", hash);
-                std::string text = std::string("picture ") + pictureFormatName(pc.format) +
-                                   " bytes=" + std::to_string(pc.data.size()) + " fnv=" + buf +
-                                   " size=" + std::to_string(pc.widthUnits) + "x" +
-                                   std::to_string(pc.heightUnits);
-                if (pc.goalWidthTwips || pc.goalHeightTwips)
-                    text += " goal=" + std::to_string(pc.goalWidthTwips) + "x" +
-                            std::to_string(pc.goalHeightTwips);
-                if (pc.scaleXPercent != 100 || pc.scaleYPercent != 100)
-                    text += " scale=" + std::to_string(pc.scaleXPercent) + "x" +
-                            std::to_string(pc.scaleYPercent);
-                if (pc.cropLeftTwips || pc.cropTopTwips || pc.cropRightTwips || pc.cropBottomTwips)
-                    text += " crop=" + std::to_string(pc.cropLeftTwips) + "," +
-                            std::to_string(pc.cropTopTwips) + "," +
-                            std::to_string(pc.cropRightTwips) + "," +
-                            std::to_string(pc.cropBottomTwips);
-                if (pc.metafileMapMode) text += " mapmode=" + std::to_string(pc.metafileMapMode);
-                text += " @" + std::to_string(pc.sourceOffset);
-                line(indent + 1, text);
+                line(indent + 1, pictureText(pic->picture));
             } else if (const auto* note = std::get_if<NoteReference>(&item)) {
                 line(indent + 1,
                      std::string(note->endnote ? "endnote" : "footnote") +
@@ -235,6 +238,24 @@ class Dumper {
                 blocks(indent + 2, note->content);
             }
         }
+        for (const Shape& shape : p.shapes) this->shape(indent + 1, shape);
+    }
+
+    void shape(int indent, const Shape& s) {
+        static const char* froms[] = {"page", "margin", "column", "para"};
+        std::string text =
+            std::string(s.group ? "group" : "shape") + " box=" + std::to_string(s.leftTwips) + "," +
+            std::to_string(s.topTwips) + "," + std::to_string(s.rightTwips) + "," +
+            std::to_string(s.bottomTwips) + " from=" + froms[static_cast<int>(s.horizontalFrom)] +
+            "/" + froms[static_cast<int>(s.verticalFrom)] + " wrap=" + std::to_string(s.wrap) +
+            " z=" + std::to_string(s.zOrder);
+        if (s.behindText) text += " behind";
+        for (const auto& [name, value] : s.properties)
+            text += " " + name + "=" + quote(value.substr(0, 40));
+        line(indent, text);
+        if (s.picture) line(indent + 1, pictureText(*s.picture));
+        blocks(indent + 1, s.text);
+        for (const Shape& child : s.children) shape(indent + 1, child);
     }
 
     void table(int indent, const Table& t) {

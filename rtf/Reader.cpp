@@ -238,6 +238,8 @@ void Reader::closeGroup(State popped, std::size_t offset) {
     if (c & kCloseStory) closeStory(offset);
     if (c & kCloseShpPict) afterShpPict_ = true;
     if (c & kCloseShapeName) shapeName_ = trim(shapeName_);
+    if (c & kCloseShapeProp) finishShapeProperty();
+    if (c & kCloseShape) closeShape();
 }
 
 // ------------------------------------------------------------------- control words
@@ -311,6 +313,7 @@ void Reader::apply(const ControlWordInfo& info, int p, std::size_t offset) {
     }
 
     // Anywhere else: by what the word sets; a word none of them knows is ignored.
+    if (applyShapeWord(info, p)) return;
     if (applyBreakWord(info, on, p, offset)) return;
     if (applyDocumentWord(info, on, p, offset)) return;
     if (applySectionWord(info, on, p, offset)) return;

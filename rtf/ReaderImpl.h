@@ -29,6 +29,8 @@ constexpr std::size_t kMaxCellsPerRow = 512;
 constexpr int kMaxTwips = 1'000'000;  // ~694 inches
 constexpr int kMaxListLevel = 8;
 constexpr std::size_t kMaxFields = 64;
+constexpr std::size_t kMaxShapeNesting = 16;  // groups in groups
+constexpr std::size_t kMaxShapeProperties = 400;
 
 inline int clampInt(int value, int low, int high) {
     return std::max(low, std::min(high, value));
@@ -82,7 +84,9 @@ enum Close : std::uint32_t {
     kCloseShapeInst = 1u << 11,
     kCloseShpPict = 1u << 12,
     kCloseShapeName = 1u << 13,
+    kCloseShape = 1u << 14,
     kClosePnText = 1u << 15,
+    kCloseShapeProp = 1u << 16,
 };
 
 enum class BorderTarget : std::uint8_t {
@@ -196,7 +200,7 @@ struct Story {
     Op headerOp = Op::None;
     std::vector<Level> levels = std::vector<Level>(1);
     Paragraph para;
-    bool pageBreakPending = false;
+    bool pageBreakPending = false, columnBreakPending = false;
     std::optional<ListMarker> listText;  // from \listtext / \pntext, for the next paragraph
     NoteReference note;
     std::size_t offset = 0;
@@ -300,6 +304,11 @@ class Reader {
     bool destinationFieldsAndStories(const ControlWordInfo& info, std::size_t offset);
     bool destinationListText(const ControlWordInfo& info, std::size_t offset);
     bool destinationShapes(const ControlWordInfo& info, std::size_t offset);
+    bool applyShapeWord(const ControlWordInfo& info, int p);
+    void openShape(bool group);
+    void closeShape();
+    void finishShapeProperty();
+    bool shapeUnderstood(const Shape& shape) const;
     void text(std::string_view bytes, std::size_t offset);
     void hexByte(std::uint8_t byte, std::size_t offset);
     void binary(std::string_view data, std::size_t offset);
@@ -409,6 +418,8 @@ class Reader {
     int pictNibble_ = 0;
     bool inPict_ = false;
     std::string shapeName_;
+    std::string shapeValue_;
+    std::vector<Shape> shapes_;  // the shapes being read, innermost last
     bool shapeProduced_ = false;
     bool afterShpPict_ = false;
     bool chftnSeen_ = false;  // \chftn since the last note: the next note's mark is automatic

@@ -14,6 +14,11 @@ void Reader::finishPicture(std::size_t offset) {
     pictOdd_ = false;
     if (st().dest != Dest::Body && st().dest != Dest::ShapeValue) return;
     if (st().dest == Dest::ShapeValue) shapeProduced_ = true;
+    if (st().dest == Dest::ShapeValue && !shapes_.empty()) {
+        if (!picture_.data.empty()) shapes_.back().picture = std::move(picture_);
+        picture_ = Picture{};
+        return;
+    }
     InlinePicture inlinePicture{std::move(picture_), st().chr};
     picture_ = Picture{};
     if (inlinePicture.picture.data.empty()) {

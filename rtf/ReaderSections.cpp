@@ -7,7 +7,7 @@ namespace vellumor::rtf::reader {
 
 void Reader::endSection(std::size_t offset) {
     Story& body = stories_[0];
-    if (!body.para.content.empty()) {
+    if (!body.para.content.empty() || !body.para.shapes.empty()) {
         const int saved = st().story;
         st().story = 0;
         finishParagraph(false, offset);
@@ -77,6 +77,10 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
             docPage_.gutterTwips = section_.page.gutterTwips = clampW(p, 0, kMaxTwips);
             return true;
         case Op::Landscape: docPage_.landscape = section_.page.landscape = true; return true;
+        case Op::MargMirror:
+            docPage_.mirrorMargins = section_.page.mirrorMargins = true;
+            return true;
+        case Op::GutterPrl: docPage_.gutterAtTop = section_.page.gutterAtTop = true; return true;
         case Op::Uc: s.uc = clampW(p, 0, 16); return true;
         default: return false;
     }
@@ -123,6 +127,7 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
         case Op::PgnCont: section.restartPageNumbers = false; return true;
         case Op::Cols: section.page.columns = clampW(p, 1, 64); return true;
         case Op::ColsX: section.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::LineBetCol: section.page.lineBetweenColumns = true; return true;
         default: return false;
     }
 }

@@ -53,7 +53,7 @@ void Reader::closeStory(std::size_t offset) {
     Story story = std::move(stories_.back());
     stories_.pop_back();
     // Its last paragraph was finished before its group's state was popped.
-    if (!story.para.content.empty()) {
+    if (!story.para.content.empty() || !story.para.shapes.empty()) {
         Paragraph rest = std::move(story.para);
         story.levels[0].blocks.push_back(Block{std::move(rest)});
     }
@@ -88,6 +88,10 @@ void Reader::closeStory(std::size_t offset) {
         }
         case Story::Kind::TextBox: {
             shapeProduced_ = true;
+            if (!shapes_.empty()) {
+                shapes_.back().text = std::move(blocks);
+                break;
+            }
             // The text box's paragraphs go before the paragraph that anchors it.
             auto& level = parent.levels.back().blocks;
             for (Block& b : blocks) level.push_back(std::move(b));
@@ -99,7 +103,7 @@ void Reader::closeStory(std::size_t offset) {
 
 void Reader::finishParagraph(bool force, std::size_t offset) {
     Story& story = this->story();
-    if (!force && story.para.content.empty()) return;
+    if (!force && story.para.content.empty() && story.para.shapes.empty()) return;
     Paragraph paragraph = std::move(story.para);
     story.para = Paragraph{};
     paragraph.format = resolvedParagraphFormat();
@@ -107,6 +111,8 @@ void Reader::finishParagraph(bool force, std::size_t offset) {
         paragraph.format.pageBreakBefore = true;
         story.pageBreakPending = false;
     }
+    paragraph.format.columnBreakBefore = story.columnBreakPending;
+    story.columnBreakPending = false;
     paragraph.marker = markerFor(paragraph);
     const int level = paragraphLevel();
     if (level > 0) {
@@ -133,7 +139,9 @@ bool Reader::applyBreakWord(const ControlWordInfo& info, bool /*on*/, int /*p*/,
             return true;
         case Op::Line: emitText("\n"); return true;
         case Op::Column:
-            if (s.dest == Dest::Body) finishParagraph(true, offset);
+            if (s.dest != Dest::Body) return true;
+            if (!story().para.content.empty()) finishParagraph(true, offset);
+            story().columnBreakPending = true;
             return true;
         case Op::Page:
             if (s.dest != Dest::Body) return true;

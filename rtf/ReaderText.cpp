@@ -29,11 +29,14 @@ void Reader::text(std::string_view bytes, std::size_t offset) {
         for (unsigned char c : bytes) hexByte(c, offset);
         return;
     }
+    if (dest == Dest::ShapeValue) {
+        if (shapeValue_.size() < 1'000'000) shapeValue_.append(bytes);
+        return;
+    }
     if (dest == Dest::Ignore || dest == Dest::ShapeInst || dest == Dest::ShapeProp ||
-        dest == Dest::ShapeValue || dest == Dest::ListTable || dest == Dest::List ||
-        dest == Dest::ListLevel || dest == Dest::ListOverrideTable || dest == Dest::ListOverride ||
-        dest == Dest::Info || dest == Dest::Upr || dest == Dest::UprChild ||
-        dest == Dest::StyleSheet)
+        dest == Dest::ListTable || dest == Dest::List || dest == Dest::ListLevel ||
+        dest == Dest::ListOverrideTable || dest == Dest::ListOverride || dest == Dest::Info ||
+        dest == Dest::Upr || dest == Dest::UprChild || dest == Dest::StyleSheet)
         return;
     // Control characters in text: tabs are tabs, the rest (NUL included) is dropped.
     bool clean = true;

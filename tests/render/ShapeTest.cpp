@@ -1,0 +1,134 @@
+// Drawings and page layout read from RTF: shapes and groups where their boxes say, text boxes
+// holding their text, drawings that push (or do not push) text, and column breaks.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "RenderSupport.h"
+#include "rtf/Reader.h"
+
+namespace vellumor::testing {
+namespace {
+
+constexpr int kDpi = 36;  // half a point a pixel: coarse enough to be quick
+
+std::string page(const std::string& body, const std::string& extra = "") {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\margl1440\\margr1440"
+           "\\margt1440\\margb1440" +
+           extra + " " + body + "}";
+}
+
+std::string shape(const std::string& box, const std::string& props, const std::string& more = "") {
+    return "{\\shp{\\*\\shpinst" + box + props + more + "}}";
+}
+
+std::string prop(const std::string& name, const std::string& value) {
+    return "{\\sp{\\sn " + name + "}{\\sv " + value + "}}";
+}
+
+const std::string kBlackFill = prop("fillColor", "0") + prop("fFilled", "1");
+
+// How dark a region of a page is (0 white .. 1 black), given in inches from the top left.
+class Ink {
+  public:
+    Ink(const RenderedPdf& pdf, int pageNumber) {
+        const std::string n = std::to_string(pageNumber);
+        std::istringstream in(commandOutput("pdftoppm -gray -r " + std::to_string(kDpi) + " -f " +
+                                            n + " -l " + n + " '" + pdf.path() + "'"));
+        std::string magic;
+        int maxValue = 0;
+        in >> magic >> width_ >> height_ >> maxValue;
+        in.get();
+        pixels_.resize(static_cast<std::size_t>(width_ * height_));
+        in.read(pixels_.data(), static_cast<std::streamsize>(pixels_.size()));
+    }
+    double darkness(double left, double top, double right, double bottom) const {
+        double sum = 0;
+        int count = 0;
+        for (int y = int(top * kDpi); y < int(bottom * kDpi) && y < height_; ++y)
+            for (int x = int(left * kDpi); x < int(right * kDpi) && x < width_; ++x, ++count)
+                sum +=
+                    1.0 - static_cast<unsigned char>(pixels_[std::size_t(y * width_ + x)]) / 255.0;
+        return count ? sum / count : 0;
+    }
+
+  private:
+    int width_ = 0, height_ = 0;
+    std::vector<char> pixels_;
+};
+
+RenderedPdf print(const std::string& rtf) {
+    return RenderedPdf(rtf::readRtf(rtf));
+}
+
+TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
+    // A black rectangle 1-2 inches from the page's corner, an ellipse 3-5 inches across, a line,
+    // and a group whose two children sit in its left and right quarters.
+    const std::string body =
+        shape("\\shpleft1440\\shptop1440\\shpright2880\\shpbottom2880\\shpbxpage\\shpbypage",
+              prop("shapeType", "1") + kBlackFill) +
+        shape("\\shpleft4320\\shptop1440\\shpright7200\\shpbottom2880\\shpbxpage\\shpbypage",
+              prop("shapeType", "3") + kBlackFill) +
+        "{\\shpgrp{\\*\\shpinst\\shpleft1440\\shptop7200\\shpright7200\\shpbottom8640\\shpbxpage"
+        "\\shpbypage" +
+        prop("groupLeft", "0") + prop("groupTop", "0") + prop("groupRight", "400") +
+        prop("groupBottom", "100") +
+        shape("", prop("shapeType", "1") + kBlackFill + prop("relLeft", "0") + prop("relTop", "0") +
+                      prop("relRight", "100") + prop("relBottom", "100")) +
+        shape("", prop("shapeType", "1") + kBlackFill + prop("relLeft", "300") +
+                      prop("relTop", "0") + prop("relRight", "400") + prop("relBottom", "100")) +
+        "}}" + "Anchor\\par";
+    const RenderedPdf pdf = print(page(body));
+    const Ink ink(pdf, 1);
+    EXPECT_GT(ink.darkness(1.1, 1.1, 1.9, 1.9), 0.9);   // rectangle
+    EXPECT_LT(ink.darkness(2.1, 1.1, 2.9, 1.9), 0.05);  // nothing beside it
+    EXPECT_GT(ink.darkness(3.9, 1.4, 4.1, 1.6), 0.9);   // the ellipse's middle
+    EXPECT_LT(ink.darkness(3.0, 1.0, 3.1, 1.1), 0.05);  // not its bounding box's corner
+    EXPECT_GT(ink.darkness(1.1, 5.1, 1.9, 5.9), 0.9);   // group: left child
+    EXPECT_LT(ink.darkness(2.6, 5.1, 3.9, 5.9), 0.05);  // group: the gap
+    EXPECT_GT(ink.darkness(4.1, 5.1, 4.9, 5.9), 0.9);   // group: right child
+}
+
+TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {
+    const std::string textBox =
+        shape("\\shpleft5760\\shptop2880\\shpright8640\\shpbottom3600\\shpbxpage\\shpbypage",
+              prop("shapeType", "202"), "{\\shptxt Boxed\\par}") +
+        "{\\shprslt Fallback}";
+    // A picture-sized rectangle above and below which the text wraps (\shpwr1).
+    const std::string pushing =
+        shape("\\shpleft0\\shptop0\\shpright2000\\shpbottom1440\\shpbxcolumn\\shpbypara\\shpwr1",
+              prop("shapeType", "1"));
+    const RenderedPdf pdf = print(page("{" + textBox + "}First\\par " + pushing + "Second\\par"));
+    const auto boxed = pdf.find("Boxed");
+    ASSERT_TRUE(boxed);
+    EXPECT_NEAR(boxed->xMin, 288 + 7.2, 3);  // 4 inches and the box's inner margin
+    EXPECT_GT(boxed->yMin, 144);
+    EXPECT_LT(boxed->yMax, 180);
+    EXPECT_FALSE(pdf.find("Fallback"));  // drawn once: the result is not printed too
+    const auto first = pdf.find("First"), second = pdf.find("Second");
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(second->yMin - first->yMin, 72);  // below the inch-high drawing
+}
+
+TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
+    const std::string logo =
+        shape("\\shpleft0\\shptop0\\shpright1440\\shpbottom1440\\shpbxmargin\\shpbypara\\shpwr3",
+              prop("shapeType", "1") + kBlackFill);
+    const std::string withLogo = "{\\header " + logo + "Heading\\par}";
+    const RenderedPdf plain = print(page("{\\header Heading\\par}Body\\par"));
+    const RenderedPdf floating = print(page(withLogo + "Body\\par"));
+    ASSERT_TRUE(plain.find("Heading") && floating.find("Heading"));
+    EXPECT_NEAR(floating.find("Heading")->yMin, plain.find("Heading")->yMin, 1);
+    EXPECT_NEAR(floating.find("Body")->yMin, plain.find("Body")->yMin, 1);
+    EXPECT_GT(Ink(floating, 1).darkness(1.1, 0.6, 1.9, 1.4), 0.5);
+
+    const RenderedPdf columns = print(page("Left\\column Right\\par", "\\cols2\\colsx720"));
+    const auto left = columns.find("Left"), right = columns.find("Right");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(columns.pages(), 1);
+    EXPECT_NEAR(right->yMin, left->yMin, 1);
+    EXPECT_GT(right->xMin, 72 + 3 * 72);  // past the first column and the gap
+}
+
+}  // namespace
+}  // namespace vellumor::testing
