@@ -279,7 +279,7 @@ bool Composer::startPage(QPainter& painter, const PageGeometry& g, bool& firstPa
 }
 
 void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
-    const PageGeometry& g = run.geometry;
+    const PageGeometry g = run.geometry.onSheet(run.firstNumber + paperPage);
     QTextDocument& doc = *run.body.document;
     const qreal pageHeight = doc.pageSize().height();
     for (int column = 0; column < g.columns; ++column) {
@@ -305,6 +305,15 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         paintDecorations(painter, doc, run.body.context->decorations, clip, units_);
         painter.restore();
         drawFootnotes(painter, run, layoutPage, QPointF(x, units_.px(g.marginTop)));
+        if (g.lineBetweenColumns && column > 0) {
+            // \linebetcol: a rule down the middle of the gap, as long as the text area.
+            const qreal middle = x - units_.px(g.columnSpacing) / 2;
+            painter.save();
+            painter.setPen(QPen(Qt::black, units_.px(10)));
+            painter.drawLine(QPointF(middle, units_.px(g.marginTop)),
+                             QPointF(middle, units_.px(g.marginTop + g.textHeight())));
+            painter.restore();
+        }
     }
 }
 
@@ -418,7 +427,7 @@ void Composer::drawShapes(QPainter& painter,
 // The body's drawings on one sheet: each on the page (and column) where its paragraph's text
 // starts, the paragraph's top taken before the room kept for drawings above its text.
 void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind) {
-    const PageGeometry& g = run.geometry;
+    const PageGeometry g = run.geometry.onSheet(run.firstNumber + paperPage);
     QTextDocument& doc = *run.body.document;
     const qreal pageHeight = doc.pageSize().height();
     std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;

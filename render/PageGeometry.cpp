@@ -32,9 +32,11 @@ PageGeometry geometryOf(const rtf::PageSetup& page) {
     if (g.paperHeight < kMinimumPaper || g.paperHeight > kMaximumPaper) g.paperHeight = 15840;
     // \landscape with portrait dimensions: the writer meant the paper turned.
     if (page.landscape && g.paperWidth < g.paperHeight) std::swap(g.paperWidth, g.paperHeight);
-    g.marginLeft = std::abs(page.marginLeftTwips) + std::max(0, page.gutterTwips);
+    // The gutter widens the inside margin: the left one, or the top one with \gutterprl.
+    const int gutter = std::max(0, page.gutterTwips);
+    g.marginLeft = std::abs(page.marginLeftTwips) + (page.gutterAtTop ? 0 : gutter);
     g.marginRight = std::abs(page.marginRightTwips);
-    g.marginTop = std::abs(page.marginTopTwips);
+    g.marginTop = std::abs(page.marginTopTwips) + (page.gutterAtTop ? gutter : 0);
     g.marginBottom = std::abs(page.marginBottomTwips);
     g.growTop = page.marginTopTwips >= 0;
     g.growBottom = page.marginBottomTwips >= 0;
@@ -42,6 +44,8 @@ PageGeometry geometryOf(const rtf::PageSetup& page) {
     fitMargins(g.paperHeight, g.marginTop, g.marginBottom);
     g.headerDistance = std::clamp(page.headerDistanceTwips, 0, g.paperHeight / 2);
     g.footerDistance = std::clamp(page.footerDistanceTwips, 0, g.paperHeight / 2);
+    g.mirrorMargins = page.mirrorMargins;
+    g.lineBetweenColumns = page.lineBetweenColumns;
     g.columns = std::clamp(page.columns, 1, 12);
     g.columnSpacing = std::clamp(page.columnSpacingTwips, 0, g.textWidth() / 2);
     if (g.columnWidth() < kMinimumText) g.columns = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Paper, margins and columns of a section in twips, made safe to lay out, and the header and
 // footer a page of a section shows.
+#include <utility>
 #include <vector>
 
 #include "rtf/Document.h"
@@ -13,6 +14,8 @@ struct PageGeometry {
     int headerDistance = 720, footerDistance = 720;
     int columns = 1, columnSpacing = 720;
     bool growTop = true, growBottom = true;  // false: a negative margin, fixed however tall
+    bool lineBetweenColumns = false;
+    bool mirrorMargins = false;  // even pages swap left and right (the gutter goes inside)
 
     int textWidth() const { return paperWidth - marginLeft - marginRight; }
     int textHeight() const { return paperHeight - marginTop - marginBottom; }
@@ -20,6 +23,12 @@ struct PageGeometry {
         return columns > 1 ? (textWidth() - (columns - 1) * columnSpacing) / columns : textWidth();
     }
     bool landscape() const { return paperWidth > paperHeight; }
+    // The geometry of the sheet that prints page number `pageNumber`.
+    PageGeometry onSheet(int pageNumber) const {
+        PageGeometry sheet = *this;
+        if (mirrorMargins && pageNumber % 2 == 0) std::swap(sheet.marginLeft, sheet.marginRight);
+        return sheet;
+    }
     bool samePaper(const PageGeometry& other) const {
         return paperWidth == other.paperWidth && paperHeight == other.paperHeight;
     }

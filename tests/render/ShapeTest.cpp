@@ -122,12 +122,23 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     EXPECT_NEAR(floating.find("Body")->yMin, plain.find("Body")->yMin, 1);
     EXPECT_GT(Ink(floating, 1).darkness(1.1, 0.6, 1.9, 1.4), 0.5);
 
-    const RenderedPdf columns = print(page("Left\\column Right\\par", "\\cols2\\colsx720"));
+    const RenderedPdf columns =
+        print(page("Left\\column Right\\par", "\\cols2\\colsx720\\linebetcol"));
+    EXPECT_GT(Ink(columns, 1).darkness(4.2, 2, 4.3, 9), 0.02);  // the rule between the columns
     const auto left = columns.find("Left"), right = columns.find("Right");
     ASSERT_TRUE(left && right);
     EXPECT_EQ(columns.pages(), 1);
     EXPECT_NEAR(right->yMin, left->yMin, 1);
     EXPECT_GT(right->xMin, 72 + 3 * 72);  // past the first column and the gap
+
+    // Mirrored margins put the wide one inside; \gutterprl puts the gutter above the text.
+    const RenderedPdf mirrored =
+        print("{\\rtf1\\ansi\\margmirror\\margl2880\\margr1440 Odd\\page Even\\par}");
+    EXPECT_NEAR(mirrored.find("Odd")->xMin, 144, 2);
+    EXPECT_NEAR(mirrored.find("Even")->xMin, 72, 2);
+    const RenderedPdf gutterTop = print(page("Top\\par", "\\gutter720\\gutterprl"));
+    EXPECT_GT(gutterTop.find("Top")->yMin, 72 + 36 - 2);
+    EXPECT_NEAR(gutterTop.find("Top")->xMin, 72, 2);
 }
 
 }  // namespace
