@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,6 +144,46 @@ TEST_F(ToolsTest, RtfPrintFailuresNameTheDocumentAndLeaveNothing) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 
     EXPECT_EQ(run("rtf-print", {"/x", "a"}).status, 2);
+}
+
+TEST_F(ToolsTest, RtfPrintBatchNamesAsTheExportRunAndFailsOnlyTheBadDocuments) {
+    const std::string first = files.file("a/letter.rtf", "{\\rtf1 One}");
+    const std::string second = files.file("b/Letter.RTF", "{\\rtf1 Two}");
+    const std::string missing = files.path() + "/c/missing.rtf";
+    const std::string notes = files.file("b/notes", "plain text");
+    const std::string out = files.folder("out");
+    const ToolRun batch =
+        run("rtf-print", {"--jobs", "2", "--output-dir", QString::fromStdString(out),
+                          QString::fromStdString(first), QString::fromStdString(second),
+                          QString::fromStdString(missing), QString::fromStdString(notes)});
+    EXPECT_EQ(batch.status, 1) << batch.err;
+    const std::string lines = "ok " + first + " -> " + out + "/letter.pdf\n" + "ok " + second +
+                              " -> " + out + "/Letter (2).pdf\n" + "failed " + missing + ": ";
+    EXPECT_EQ(batch.out.substr(0, lines.size()), lines) << batch.out;
+    EXPECT_NE(batch.out.find("\nok " + notes + " -> " + out + "/notes.pdf\n"), std::string::npos)
+        << batch.out;
+    for (const char* pdf : {"letter.pdf", "Letter (2).pdf", "notes.pdf"})
+        EXPECT_EQ(contents(out + "/" + pdf).rfind("%PDF-", 0), 0u) << pdf;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+
+    const ToolRun allGood = run("rtf-print", {"--output-dir=" + QString::fromStdString(out),
+                                              QString::fromStdString(first)});
+    EXPECT_EQ(allGood.status, 0) << allGood.err;
+    EXPECT_EQ(allGood.out, "ok " + first + " -> " + out + "/letter.pdf\n");
+
+    // Wrong options: one line and status 2.
+    for (const QStringList& wrong :
+         {QStringList{"--output-dir", QString::fromStdString(out)},
+          QStringList{"--jobs", "0", "--output-dir", QString::fromStdString(out), "x.rtf"},
+          QStringList{"--output-dir", QString::fromStdString(files.path() + "/none"), "x.rtf"},
+          QStringList{"--output-dir", QString::fromStdString(out), "--fast", "x.rtf"}}) {
+        const ToolRun refused = run("rtf-print", wrong);
+        EXPECT_EQ(refused.status, 2) << wrong.join(' ').toStdString();
+        EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    }
+    const ToolRun help = run("rtf-print", {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--jobs N"), std::string::npos);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // rtf-print: the word processor's stand-in.
+//   rtf-print --output-dir <folder> [--jobs N] <document>...   many documents, N at a time
 //   rtf-print --output <file.pdf> <document>       writes the document's PDF directly
 //   rtf-print /p "<document>"                      prints it on the default printer
 //   rtf-print /pt "<document>" "<printer>"         prints it on the named printer
 // Printing lays the document out into a PDF spool file and runs the printer's driver (its
 // command in the printer table, the spool file's path appended) and waits for it.
 // Exit status 0 only on success; otherwise one line on stderr naming the document and the cause.
+#include <QFontDatabase>
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "platform/posix/PosixProcessStarter.h"
 #include "platform/posix/RemoveOnSignal.h"
 #include "render/DocumentPrinter.h"
+#include "tools/rtf-print/BatchConvert.h"
 
 namespace {
 
@@ -42,13 +45,38 @@ void fail(const std::string& message) {
     std::fprintf(stderr, "rtf-print: %s\n", message.c_str());
 }
 
+constexpr const char* kUsage =
+    "usage: rtf-print --output-dir DIR [--jobs N] DOC...\n"
+    "       rtf-print --output FILE.pdf DOC\n"
+    "       rtf-print /p \"DOC\"\n"
+    "       rtf-print /pt \"DOC\" \"PRINTER\"\n"
+    "  --output-dir DIR  write each document's PDF into the folder DIR, named after the\n"
+    "                    document (\" (2)\" and so on when two would share a name)\n"
+    "  --jobs N          lay out N documents at a time (default: one per processor)\n"
+    "  --output FILE.pdf write one document's PDF to FILE.pdf\n"
+    "  /p, /pt           print on the default or the named printer\n"
+    "One line per document: \"ok DOC -> PDF\" or \"failed DOC: reason\"; status 0 when\n"
+    "every document was converted, 1 otherwise, 2 for wrong options.\n";
+
 int usage() {
-    std::fputs(
-        "usage: rtf-print --output <file.pdf> <document>\n"
-        "       rtf-print /p \"<document>\"\n"
-        "       rtf-print /pt \"<document>\" \"<printer>\"\n",
-        stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The batch mode: its start-up (Qt, the font database) is paid once here, before the workers
+// are forked from this process.
+int convertBatch(int argc, char** argv, const std::vector<std::string>& args) {
+    const vellumor::batch::ParsedArguments parsed = vellumor::batch::parseBatchArguments(args);
+    if (!parsed.error.empty()) {
+        fail(parsed.error + " (rtf-print --help shows the usage)");
+        return 2;
+    }
+    // Forking is sound only while this process has one thread: the offscreen platform starts
+    // none, a display's platform (xcb) starts an event reader.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QGuiApplication app(argc, argv);
+    QFontDatabase::families();
+    return vellumor::batch::runBatch(parsed.request);
 }
 
 // The PDF is written whole or not at all: a failure keeps the file that stood there.
@@ -167,6 +195,11 @@ int main(int argc, char** argv) {
     // with the temporary file in place.
     std::signal(SIGXFSZ, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (vellumor::batch::isBatchCall(args)) return convertBatch(argc, argv, args);
     if (args.size() == 3 && args[0] == "--output") {
         QGuiApplication app(argc, argv);
         return writePdf(args[2], args[1]);
