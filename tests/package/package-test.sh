@@ -57,8 +57,11 @@ mkdir -p "$HOME"
 [ "$("$usr/bin/vellumor" --version)" = "vellumor $(dpkg-deb -f "$deb" Version)" ] ||
   fail "vellumor --version"
 document=$corpus/pandoc_formatting.rtf
-"$usr/bin/rtf-print" --output "$work/direct.pdf" "$document" || fail "rtf-print --output"
-[ "$(head -c 5 "$work/direct.pdf")" = "%PDF-" ] || fail "rtf-print wrote no PDF"
+mkdir "$work/out"
+converted=$("$usr/bin/rtf-print" --output-dir "$work/out" "$document" 2>/dev/null) ||
+  fail "rtf-print --output-dir: $converted"
+[ "$converted" = "ok $document -> $work/out/pandoc_formatting.pdf" ] || fail "rtf-print said $converted"
+[ "$(head -c 5 "$work/out/pandoc_formatting.pdf")" = "%PDF-" ] || fail "rtf-print wrote no PDF"
 
 # The first start registers the unpacked copy's print program and printer.
 "$usr/bin/vellumor" >"$work/window.log" 2>&1 &
