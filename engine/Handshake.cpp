@@ -44,21 +44,30 @@ void ClosePrinterKey(Registry& registry, RegistryKey key) {
 }
 
 std::string BuildPrintCommand(const std::string& wordpadPath, const std::string& documentPath) {
-    // Inside the quotes a double quote would end the path early, and backslashes at its end
-    // would escape the closing quote; neither can reach the print program whole.
-    if (documentPath.find('"') != std::string::npos)
-        throw PlatformError(error_number::kInvalidProcedureCall,
-                            "Invalid procedure call or argument: the document path " +
-                                documentPath +
-                                " holds a double quote (\"), which cannot be passed to the "
-                                "print program; rename the file without it");
-    if (!documentPath.empty() && documentPath.back() == '\\')
-        throw PlatformError(error_number::kInvalidProcedureCall,
-                            "Invalid procedure call or argument: the document path " +
-                                documentPath +
-                                " ends in a backslash (\\), which cannot be passed to the print "
-                                "program; rename the file without it");
-    return wordpadPath + " /p \"" + documentPath + "\"";
+    return wordpadPath + " /p " + QuoteArgument(documentPath);
+}
+
+std::string QuoteArgument(const std::string& argument) {
+    // The print program splits its command line by the CommandLineToArgvW rules: backslashes
+    // are literal except before a double quote, where 2n+1 of them give n and a literal quote.
+    std::string quoted = "\"";
+    std::size_t backslashes = 0;
+    for (const char c : argument) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            quoted.append(2 * backslashes + 1, '\\');
+        } else {
+            quoted.append(backslashes, '\\');
+        }
+        quoted += c;
+        backslashes = 0;
+    }
+    // Backslashes before the closing quote are doubled so it still closes.
+    quoted.append(2 * backslashes, '\\');
+    return quoted + '"';
 }
 
 std::unique_ptr<StartedProcess> StartPrint(ProcessStarter& processes, const std::string& command) {

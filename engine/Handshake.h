@@ -24,9 +24,12 @@ void WritePrinterValue(Registry& registry, RegistryKey key, const std::string& v
                        const std::string& text);
 void ClosePrinterKey(Registry& registry, RegistryKey key);
 
-// The print command: the program path as given, " /p ", the document path in double quotes.
-// Throws PlatformError 5 when the document path holds a double quote (it cannot be quoted).
+// The print command: the program path as given, " /p ", the document path quoted.
 std::string BuildPrintCommand(const std::string& wordpadPath, const std::string& documentPath);
+
+// The argument in double quotes, escaped so that a command line read by the Windows rules
+// gives it back whole, double quotes and backslashes included.
+std::string QuoteArgument(const std::string& argument);
 
 // Starts the command minimized and returns at once. Throws PlatformError 53 when the program
 // cannot be started.

@@ -74,23 +74,17 @@ TEST(PrintCommandTest, ProgramPathAsGivenThenTheQuotedDocument) {
     EXPECT_EQ(BuildPrintCommand("", "/d/a.rtf"), " /p \"/d/a.rtf\"");
 }
 
-TEST(PrintCommandTest, PathsThatCannotBeQuotedAreRefused) {
-    for (const char* path : {"/d/say \"hi\".rtf", "/d/odd\\"}) {
-        try {
-            BuildPrintCommand("/usr/bin/rtf-print", path);
-            ADD_FAILURE() << "built a command for " << path;
-        } catch (const PlatformError& error) {
-            EXPECT_EQ(error.number(), error_number::kInvalidProcedureCall);
-            EXPECT_NE(error.description().find(path), std::string::npos);
-            EXPECT_NE(error.description().find("rename the file"), std::string::npos);
-        }
-    }
+TEST(PrintCommandTest, QuotesAndTrailingBackslashesAreEscaped) {
+    EXPECT_EQ(BuildPrintCommand("/usr/bin/rtf-print", "/d/say \"hi\".rtf"),
+              R"(/usr/bin/rtf-print /p "/d/say \"hi\".rtf")");
+    EXPECT_EQ(QuoteArgument(R"(a\\"b\)"), R"("a\\\\\"b\\")");
 }
 
 TEST(PrintCommandTest, DocumentPathReachesTheProgramWhole) {
     for (const std::string path :
          {"/home/u/My Documents/letter.rtf", "/d/a\\b\\\\c.rtf", "/d/$(id) `x` 'q' & %P% ;*.rtf",
-          "/d/tab\there.rtf", "/d/ü ñ.rtf"}) {
+          "/d/tab\there.rtf", "/d/ü ñ.rtf", "/d/say \"hi\".rtf", "/d/\"\"\"", "/d/x\\\"y\\\\\"",
+          "/d/odd\\", "\"", "/d/ends in \\\\"}) {
         const CommandLine parsed =
             parseCommandLine(BuildPrintCommand("\"/opt/my app/rtf-print\"", path),
                              [](const std::string&) { return false; });
