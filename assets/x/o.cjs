@@ -20,6 +20,11 @@ QPushButton:pressed {
 QPushButton:focus {
     border: 2px solid #2f6fae;
 }
+QPushButton:disabled {
+    color: #a3adb8;
+    border-color: #d8dfe7;
+    background-color: #f3f5f8;
+}
 
 QGroupBox {
     border: 1px solid #b9c6d4;
