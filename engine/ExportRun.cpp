@@ -9,6 +9,7 @@
 #include "engine/Wordpad.h"
 #include "platform/PathStyle.h"
 #include "platform/PlatformError.h"
+#include "shell/OutputFolder.h"
 #include "shell/Paths.h"
 #include "shell/Product.h"
 #include "shell/WindowUtilities.h"
@@ -41,17 +42,19 @@ std::string secondsText(double seconds) {
 
 }  // namespace
 
-std::string exportSummaryText(std::int64_t documents, const std::vector<FailedDocument>& failed) {
-    if (failed.empty()) return kDoneMessage;
-    std::string text = std::string(kDoneMessage) + "\r\n\r\n" + std::to_string(failed.size()) +
-                       " of " + std::to_string(documents) +
-                       (documents == 1 ? " document" : " documents") + " could not be converted:";
-    const std::size_t listed = std::min(failed.size(), kListedFailures);
-    for (std::size_t i = 0; i < listed; ++i)
-        text += "\r\n" + failed[i].documentPath + ": " + failed[i].reason;
-    if (failed.size() > listed)
-        text += "\r\n... and " + std::to_string(failed.size() - listed) + " more.";
-    return text;
+ExportSummary exportSummary(std::int64_t documents, const std::vector<FailedDocument>& failed,
+                            const std::string& outputFolder) {
+    if (failed.empty()) return {kDoneMessage, {}};
+    ExportSummary summary;
+    summary.text = std::string(kDoneMessage) + "\r\n\r\n" + std::to_string(failed.size()) + " of " +
+                   std::to_string(documents) + (documents == 1 ? " document" : " documents") +
+                   " could not be converted; the PDFs are in " +
+                   (outputFolder.empty() ? "the current folder" : outputFolder) + ".";
+    for (const FailedDocument& document : failed) {
+        if (!summary.details.empty()) summary.details += "\r\n";
+        summary.details += document.documentPath + ": " + document.reason;
+    }
+    return summary;
 }
 
 ExportRun::ExportRun(const Services& services, FileList& fileList, MainWindow& window,
@@ -63,11 +66,14 @@ void ExportRun::PushButton2_Click() {
     if (running_) return;
     running_ = true;
     abandoned_ = false;
+    window_.setExportRunning(true);
+    // However the run ends, failures that escaped included, the window is usable again.
     struct EndOfRun {
         ExportRun& run;
         ~EndOfRun() {
             run.running_ = false;
             run.printerSwitched_ = false;
+            run.window_.setExportRunning(false);
         }
     } endOfRun{*this};
 
@@ -75,9 +81,13 @@ void ExportRun::PushButton2_Click() {
     TrappedHandler handler(kHandlerName, services_.messageBoxes);
     setBusyPointer(handler, 102);
     if (handler.branchCondition(104, [&] { return fileList_.Count() > 0; })) {
-        runDocuments(handler, run);
+        // Once, before the printer is switched: a wrong folder would fail every document.
+        const std::string folder = FolderOfPrefix(
+            OutputPrefix(window_.outputFolderText(), services_.fileSystem, services_.shell));
+        if (PrepareOutputFolder(folder, services_.fileSystem, services_.messageBoxes))
+            runDocuments(handler, run);
     } else {
-        handler.step(192, [&] { showEndBox(kNoFilesMessage); });
+        handler.step(192, [&] { showEndBox({kNoFilesMessage, {}}); });
     }
     handler.step(194, [&] { window_.setMousePointer(pointer::kDefault); });
 }
@@ -101,7 +111,8 @@ void ExportRun::runDocuments(TrappedHandler& handler, RunRecord& run) {
     handler.step(182, [&] { window_.setProgressValue(0); });
     handler.step(184, [&] { window_.setProgressText(kProgressTextAtRest); });
     if (!abandoned_) {
-        handler.step(190, [&] { showEndBox(exportSummaryText(run.documents, run.failed)); });
+        handler.step(
+            190, [&] { showEndBox(exportSummary(run.documents, run.failed, run.outputFolder)); });
     }
 }
 
@@ -156,7 +167,10 @@ std::optional<std::string> ExportRun::buildOutputPath(TrappedHandler& handler, R
     });
     std::optional<std::string> outputPath;
     handler.step(140, [&] {
-        outputPath = run.outputPaths.claim(window_.outputFolderText() + result, documentPath);
+        const std::string prefix =
+            OutputPrefix(window_.outputFolderText(), services_.fileSystem, services_.shell);
+        outputPath = run.outputPaths.claim(prefix + result, documentPath);
+        run.outputFolder = FolderOfPrefix(prefix);
     });
     return outputPath;
 }
@@ -239,8 +253,9 @@ void ExportRun::setBusyPointer(TrappedHandler& handler, int step) {
     handler.step(step, [&] { window_.setMousePointer(pointer::kBusy); });
 }
 
-void ExportRun::showEndBox(const std::string& text) {
-    services_.messageBoxes.show(text, MessageButtons::Ok, MessageIcon::None, product::kTitle);
+void ExportRun::showEndBox(const ExportSummary& summary) {
+    services_.messageBoxes.showWithDetails(summary.text, summary.details, MessageButtons::Ok,
+                                           MessageIcon::None, product::kTitle);
 }
 
 void ExportRun::restoreDefaultPrinterIfRunning() {

@@ -24,7 +24,6 @@ inline constexpr const char* kProcessingPrefix = "Processing: ";
 inline constexpr const char* kProgressTextAtRest = "Progress Bar";
 inline constexpr const char* kDoneMessage = "Done.";
 inline constexpr const char* kNoFilesMessage = "No files added.";
-inline constexpr std::size_t kListedFailures = 20;  // the end box names this many, then counts
 
 struct ExportTimings {
     double pauseSeconds = 2.0;           // after each print command
@@ -39,8 +38,15 @@ struct FailedDocument {
     std::string reason;
 };
 
-// The end box's text: "Done." alone when every document became a PDF.
-std::string exportSummaryText(std::int64_t documents, const std::vector<FailedDocument>& failed);
+// The end box: "Done." alone when every document became a PDF; otherwise "Done." and one line
+// that counts the failures and names the folder, with every failure and its reason in the
+// details, so the box fits the screen however many failed.
+struct ExportSummary {
+    std::string text;
+    std::string details;
+};
+ExportSummary exportSummary(std::int64_t documents, const std::vector<FailedDocument>& failed,
+                            const std::string& outputFolder);
 
 class ExportRun {
   public:
@@ -65,6 +71,7 @@ class ExportRun {
         std::int64_t documents = 0;
         std::vector<FailedDocument> failed;
         OutputPathClaims outputPaths;
+        std::string outputFolder;  // where the last PDF went
     };
 
     void runDocuments(TrappedHandler& handler, RunRecord& run);
@@ -76,7 +83,7 @@ class ExportRun {
                        const std::string& outputPath);
     std::string awaitPrint(StartedProcess& process, const std::string& outputPath);
     void setBusyPointer(TrappedHandler& handler, int step);
-    void showEndBox(const std::string& text);
+    void showEndBox(const ExportSummary& summary);
 
     Services services_;
     FileList& fileList_;

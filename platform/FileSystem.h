@@ -68,6 +68,15 @@ class FileSystem {
 
     // Whether the last-modification time of a file or folder can be read.
     virtual bool hasModificationTime(const std::string& path) = 0;
+
+    // Creates a folder with every missing folder above it. Throws PlatformError (70 when
+    // refused, 76 otherwise) whose description is the reason ("Permission denied", "Not a
+    // directory" ...).
+    virtual void createFolders(const std::string& path) = 0;
+
+    // Why a new file cannot be written into the folder ("Permission denied", "Read-only file
+    // system", "Not a directory" ...), or nullopt when it can. Leaves nothing behind.
+    virtual std::optional<std::string> writeProblem(const std::string& folder) = 0;
 };
 
 }  // namespace vellumor

@@ -13,8 +13,15 @@ class MessageBoxes {
     virtual ~MessageBoxes() = default;
     // Shows the box modally and returns the button pressed. The text is shown literally
     // (no markup, no format codes); "\r\n" and "\r" break lines.
-    virtual MessageAnswer show(const std::string& text, MessageButtons buttons, MessageIcon icon,
-                               const std::string& caption) = 0;
+    MessageAnswer show(const std::string& text, MessageButtons buttons, MessageIcon icon,
+                       const std::string& caption) {
+        return showWithDetails(text, {}, buttons, icon, caption);
+    }
+    // As show, with details the user can unfold under the text, read the same way. However
+    // long the details, the box fits the screen with its buttons; "" shows no details part.
+    virtual MessageAnswer showWithDetails(const std::string& text, const std::string& details,
+                                          MessageButtons buttons, MessageIcon icon,
+                                          const std::string& caption) = 0;
     // Returns the typed answer, or "" when the user cancels.
     virtual std::string inputBox(const std::string& prompt, const std::string& caption,
                                  const std::string& defaultAnswer) = 0;

@@ -21,6 +21,9 @@ class MainWindow {
     virtual std::string outputFolderText() const = 0;
     // Changing the text runs the box's change handler, as typing does.
     virtual void setOutputFolderText(const std::string& text) = 0;
+    // While an export runs, Start and every way of removing entries are disabled: the run
+    // reads the list afresh on every pass, so entries may be added but none may go.
+    virtual void setExportRunning(bool running) = 0;
 };
 
 }  // namespace vellumor

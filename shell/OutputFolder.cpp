@@ -62,4 +62,67 @@ void OutputFolderSetting::Text1_Change(const std::string& text) {
     }
 }
 
+namespace {
+
+// "~" alone or before a separator is the home folder; "~name" is left as typed.
+std::string withHomeFolder(const std::string& text, const ShellServices& shell) {
+    const char separator = pathSeparator();
+    if (text.empty() || text[0] != '~' || (text.size() > 1 && text[1] != separator)) return text;
+    std::string home = shell.specialFolderPath(special_folder::kProfile);
+    if (home.empty()) return text;
+    if (home.size() > 1 && home.back() == separator) home.pop_back();
+    return home + text.substr(1);
+}
+
+constexpr const char* kChooseAnother =
+    "\r\n\r\nChoose another folder under \"Save PDF Files To This Folder\" and start again.";
+
+void tellFolderRefused(MessageBoxes& boxes, const std::string& text) {
+    boxes.show(text + kChooseAnother, MessageButtons::Ok, MessageIcon::Exclamation,
+               product::kTitle);
+}
+
+}  // namespace
+
+std::string OutputPrefix(const std::string& boxText, FileSystem& fileSystem,
+                         const ShellServices& shell) {
+    std::string prefix = withHomeFolder(boxText, shell);
+    if (prefix.empty() || prefix.back() == pathSeparator()) return prefix;
+    const auto attributes = fileSystem.attributes(prefix);
+    if (attributes && (*attributes & file_attribute::kDirectory) != 0) prefix += pathSeparator();
+    return prefix;
+}
+
+std::string FolderOfPrefix(const std::string& prefix) {
+    const std::string::size_type last = prefix.rfind(pathSeparator());
+    if (last == std::string::npos) return {};
+    // The root keeps its separator: "/" and "D:\".
+    if (last == 0 || prefix[last - 1] == ':') return prefix.substr(0, last + 1);
+    return prefix.substr(0, last);
+}
+
+bool PrepareOutputFolder(const std::string& folder, FileSystem& fileSystem, MessageBoxes& boxes) {
+    if (folder.empty()) return true;
+    if (!fileSystem.attributes(folder)) {
+        const MessageAnswer answer =
+            boxes.show("The folder " + folder + " does not exist. Create it?",
+                       MessageButtons::YesNo, MessageIcon::Question, product::kTitle);
+        if (answer != MessageAnswer::Yes) return false;
+        try {
+            fileSystem.createFolders(folder);
+        } catch (...) {
+            tellFolderRefused(boxes, "The folder " + folder + " could not be created: " +
+                                         describeFailure(std::current_exception()).description +
+                                         ".");
+            return false;
+        }
+    }
+    if (const auto problem = fileSystem.writeProblem(folder)) {
+        tellFolderRefused(
+            boxes, "PDF files cannot be written to the folder " + folder + ": " + *problem + ".");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace vellumor

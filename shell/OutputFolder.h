@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/FileDialogs.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProfileStore.h"
 #include "platform/ShellServices.h"
@@ -43,5 +44,21 @@ class OutputFolderSetting {
 };
 
 std::string locationWriteFailureText(const std::string& description);
+
+// What the export run puts before each PDF's file name, for the text in the box. The text is
+// a prefix, with two readings every user expects: a leading "~" is the home folder, and text
+// that names an existing folder without its trailing separator means inside that folder. Any
+// other text stays a prefix: ".../pdf/converted_" gives ".../pdf/converted_letter.pdf".
+std::string OutputPrefix(const std::string& boxText, FileSystem& fileSystem,
+                         const ShellServices& shell);
+
+// The folder a prefix writes into, without a trailing separator except at a root; "" when the
+// prefix holds no separator (bare file names).
+std::string FolderOfPrefix(const std::string& prefix);
+
+// Before the first document of a run: a missing folder is offered for creation (with its
+// parents); a folder that cannot be made or written is told in one box naming it and the
+// reason. Returns whether the run may start. An empty folder is not checked.
+bool PrepareOutputFolder(const std::string& folder, FileSystem& fileSystem, MessageBoxes& boxes);
 
 }  // namespace vellumor

@@ -81,9 +81,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent), fatal_(endWithReport) {
     buildControls();
 
     list_->onDoubleClick = [this] {
+        if (removalLocked_) return;
         runUntrapped([this] { ListView1_DblClick(fileList_, list_->selectedPosition()); });
     };
     list_->onKeyDown = [this](int keyCode, int shift) {
+        if (removalLocked_) return;
         runUntrapped(
             [&] { ListView1_KeyDown(fileList_, keyCode, shift, list_->selectedPosition()); });
     };
@@ -288,6 +290,14 @@ std::string Form1::outputFolderText() const {
 
 void Form1::setOutputFolderText(const std::string& text) {
     text1_->setText(QString::fromStdString(text));
+}
+
+void Form1::setExportRunning(bool running) {
+    removalLocked_ = running;
+    // The list stays enabled: files may still be dropped onto it.
+    for (const char* name : {"PushButton2", "PushButton5"}) {
+        if (QPushButton* control = button(name)) control->setEnabled(!running);
+    }
 }
 
 double Form1::outerWidthTwips() const {

@@ -69,6 +69,7 @@ class Form1 final : public QWidget, public MainWindow, public PlacedWindow {
     void setProgressText(const std::string& text) override;
     std::string outputFolderText() const override;
     void setOutputFolderText(const std::string& text) override;
+    void setExportRunning(bool running) override;
 
     // PlacedWindow: the outer frame, title bar included once the window system reports it.
     double outerWidthTwips() const override;
@@ -99,6 +100,7 @@ class Form1 final : public QWidget, public MainWindow, public PlacedWindow {
     std::function<void(std::exception_ptr)> fatal_;
     std::function<void()> close_;
 
+    bool removalLocked_ = false;  // an export runs: double-click and Delete remove nothing
     int pointerState_ = 0;
     std::optional<QCursor> customPointer_;
     // Each widget's own pointer, put back when the window's state returns to 0.

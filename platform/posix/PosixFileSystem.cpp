@@ -4,11 +4,17 @@
 #include "platform/Wildcard.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace vellumor {
 namespace {
@@ -140,6 +146,38 @@ std::optional<FileIdentity> PosixFileSystem::identity(const std::string& path) {
 bool PosixFileSystem::hasModificationTime(const std::string& path) {
     struct stat info {};
     return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+
+void PosixFileSystem::createFolders(const std::string& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    if (!error) return;
+    const bool refused = error == std::errc::permission_denied ||
+                         error == std::errc::operation_not_permitted ||
+                         error == std::errc::read_only_file_system;
+    throw PlatformError(refused ? error_number::kPermissionDenied : error_number::kPathNotFound,
+                        error.message());
+}
+
+std::optional<std::string> PosixFileSystem::writeProblem(const std::string& folder) {
+    // A nameless file is made and dropped: the same test the PDF's own write would meet (the
+    // folder's permissions, a read-only or full disk), with no trace in the user's folder.
+    const int probe = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe >= 0) {
+        ::close(probe);
+        return std::nullopt;
+    }
+    const int reason = errno;
+    // File systems without nameless files: a named one, removed at once.
+    if (reason == EOPNOTSUPP || reason == EISDIR || reason == EINVAL) {
+        std::string name = joined(folder, ".vellumor-write-test-XXXXXX");
+        const int named = ::mkstemp(name.data());
+        if (named < 0) return std::string(std::strerror(errno));
+        ::close(named);
+        ::unlink(name.c_str());
+        return std::nullopt;
+    }
+    return std::string(std::strerror(reason));
 }
 
 }  // namespace vellumor

@@ -14,6 +14,8 @@ class PosixFileSystem final : public FileSystem {
     std::optional<std::uint32_t> attributes(const std::string& path) override;
     std::optional<FileIdentity> identity(const std::string& path) override;
     bool hasModificationTime(const std::string& path) override;
+    void createFolders(const std::string& path) override;
+    std::optional<std::string> writeProblem(const std::string& folder) override;
 };
 
 }  // namespace vellumor

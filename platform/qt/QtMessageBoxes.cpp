@@ -27,11 +27,14 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
 
 }  // namespace
 
-MessageAnswer QtMessageBoxes::show(const std::string& text, MessageButtons buttons,
-                                   MessageIcon icon, const std::string& caption) {
+MessageAnswer QtMessageBoxes::showWithDetails(const std::string& text, const std::string& details,
+                                              MessageButtons buttons, MessageIcon icon,
+                                              const std::string& caption) {
     QMessageBox box(qtIcon(icon), QString::fromStdString(caption), displayText(text),
                     QMessageBox::NoButton, owner_);
     box.setTextFormat(Qt::PlainText);  // paths with "<" or "%" show literally
+    // The details part scrolls inside the box, so a long list never pushes OK off the screen.
+    if (!details.empty()) box.setDetailedText(displayText(details));
     if (buttons == MessageButtons::YesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;

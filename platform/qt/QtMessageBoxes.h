@@ -10,8 +10,9 @@ class QtMessageBoxes final : public MessageBoxes {
     // owner: the window the boxes are modal to (may be null).
     explicit QtMessageBoxes(QWidget* owner = nullptr) : owner_(owner) {}
     void setOwner(QWidget* owner) { owner_ = owner; }
-    MessageAnswer show(const std::string& text, MessageButtons buttons, MessageIcon icon,
-                       const std::string& caption) override;
+    MessageAnswer showWithDetails(const std::string& text, const std::string& details,
+                                  MessageButtons buttons, MessageIcon icon,
+                                  const std::string& caption) override;
     std::string inputBox(const std::string& prompt, const std::string& caption,
                          const std::string& defaultAnswer) override;
 

@@ -7,6 +7,7 @@
 #include "engine/ExportRun.h"
 #include "engine/Wordpad.h"
 #include "fakes/Fakes.h"
+#include "filelist/AddFolderFakeTree.h"
 #include "platform/PathStyle.h"
 #include "support/TempFolder.h"
 
@@ -156,7 +157,12 @@ TEST_F(ExportRunTest, PdfNamesReplaceTheLastExtensionWithWindowsAndLinuxPaths) {
         ScopedPathSeparator style(separator);
         FakeMachine fresh;
         fresh.registry.setValue(RegistryHive::ClassesRoot, kWordpadServerKey, "", kWordpad);
-        const Services freshServices = fresh.services();
+        testing::FakeTree disk;  // the output folder exists
+        disk.folder(separator == '\\' ? "D:\\pdf" : "/pdf");
+        const Services freshServices{fresh.clock,    fresh.events,   fresh.screen,
+                                     fresh.boxes,    fresh.dialogs,  disk,
+                                     fresh.shell,    fresh.profile,  fresh.registry,
+                                     fresh.printers, fresh.printers, fresh.processes};
         FileList documents;
         FakeMainWindow freshWindow;
         ExportRun freshRun(freshServices, documents, freshWindow);
@@ -245,21 +251,23 @@ TEST_F(ExportRunTest, PrintThatCannotStartIsReportedUnder166AndThePauseStillFoll
         // 168 ran after each failure: the pointer was set busy again.
         EXPECT_EQ(freshWindow.pointerHistory.size(), 2u + 2u * 5u + 1u);
         EXPECT_EQ(fresh.printers.defaultPrinter, "Office Laser");
-        EXPECT_NE(fresh.boxes.shown.back().text.find(
+        EXPECT_NE(fresh.boxes.shown.back().details.find(
                       "/docs/a.rtf: the print program could not be started"),
                   std::string::npos);
     }
 }
 
-TEST_F(ExportRunTest, CommandThatCannotBeMadeNeverStartsThePreviousDocumentsCommand) {
+TEST_F(ExportRunTest, DocumentWithADoubleQuoteIsPrintedWithTheQuoteEscaped) {
     printerWritesPdfs();
     addDocument("a.rtf");
     const std::string quoted = addDocument("say \"hi\".rtf");
     run.PushButton2_Click();
-    EXPECT_EQ(errorLines(), std::vector<int>{164});
-    EXPECT_EQ(machine.processes.started.size(), 1u);
-    EXPECT_NE(endBox().text.find(quoted + ": the print command could not be made"),
-              std::string::npos);
+    EXPECT_TRUE(errorLines().empty());
+    ASSERT_EQ(machine.processes.started.size(), 2u);
+    EXPECT_EQ(machine.processes.started[1].commandLine,
+              std::string(kWordpad) + " /p \"" + temp.path() + "/say \\\"hi\\\".rtf\"");
+    EXPECT_EQ(outputFile(), window.folderText + "say \"hi\".pdf");
+    EXPECT_EQ(endBox().text, "Done.");
 }
 
 TEST_F(ExportRunTest, FailureInOnePassGoesOnWithTheNextStepOfThatPass) {
@@ -322,9 +330,12 @@ TEST_F(ExportRunTest, FailedPrintsAreCountedAndNamedInsteadOfSayingDoneAlone) {
     };
     run.PushButton2_Click();
     EXPECT_TRUE(errorLines().empty());
-    EXPECT_EQ(endBox().text, "Done.\r\n\r\n2 of 3 documents could not be converted:\r\n" + broken +
-                                 ": the print program failed: print failed\r\n" + silent +
-                                 ": no PDF was written to " + window.folderText + "silent.pdf");
+    const std::string folder = temp.path() + "/out";
+    EXPECT_EQ(
+        endBox().text,
+        "Done.\r\n\r\n2 of 3 documents could not be converted; the PDFs are in " + folder + ".");
+    EXPECT_EQ(endBox().details, broken + ": the print program failed: print failed\r\n" + silent +
+                                    ": no PDF was written to " + folder + "/silent.pdf");
     EXPECT_EQ(endBox().icon, MessageIcon::None);
     EXPECT_EQ(endBox().caption, "Vellumor");
 }
@@ -342,21 +353,24 @@ TEST_F(ExportRunTest, NextDocumentWaitsForThePrintProgramUpToItsTimeOut) {
     EXPECT_GE(startTimes[1] - startTimes[0], 62.0);
     EXPECT_LT(startTimes[1] - startTimes[0], 63.0);
     EXPECT_GT(machine.events.waitCalls, 100);  // events ran all through the wait
-    EXPECT_NE(endBox().text.find("1 of 2 documents could not be converted:\r\n" + hanging +
-                                 ": the print program did not finish within 62 seconds"),
-              std::string::npos);
+    EXPECT_NE(endBox().text.find("1 of 2 documents could not be converted"), std::string::npos);
+    EXPECT_EQ(endBox().details, hanging + ": the print program did not finish within 62 seconds");
 }
 
-TEST(ExportSummary, ListsTheFirstTwentyFailuresThenCountsTheRest) {
-    EXPECT_EQ(exportSummaryText(3, {}), "Done.");
-    EXPECT_EQ(exportSummaryText(1, {{"/d/x.rtf", "/o/x.pdf", "why"}}),
-              "Done.\r\n\r\n1 of 1 document could not be converted:\r\n/d/x.rtf: why");
+TEST(ExportSummary, CountsInOneLineAndListsEveryFailureInTheDetails) {
+    EXPECT_EQ(exportSummary(3, {}, "/o").text, "Done.");
+    EXPECT_EQ(exportSummary(3, {}, "/o").details, "");
+    const ExportSummary one = exportSummary(1, {{"/d/x.rtf", "/o/x.pdf", "why"}}, "/o");
+    EXPECT_EQ(one.text, "Done.\r\n\r\n1 of 1 document could not be converted; the PDFs are in /o.");
+    EXPECT_EQ(one.details, "/d/x.rtf: why");
     std::vector<FailedDocument> failed;
     for (int i = 1; i <= 23; ++i) failed.push_back({"/d/" + std::to_string(i), "", "r"});
-    const std::string text = exportSummaryText(30, failed);
-    EXPECT_EQ(text.rfind("Done.\r\n\r\n23 of 30 documents could not be converted:", 0), 0u);
-    EXPECT_NE(text.find("\r\n/d/20: r\r\n... and 3 more."), std::string::npos);
-    EXPECT_EQ(text.find("/d/21"), std::string::npos);
+    const ExportSummary many = exportSummary(30, failed, "");
+    EXPECT_EQ(many.text,
+              "Done.\r\n\r\n23 of 30 documents could not be converted; the PDFs are "
+              "in the current folder.");
+    EXPECT_EQ(many.details.rfind("/d/1: r\r\n/d/2: r\r\n", 0), 0u);
+    EXPECT_NE(many.details.find("\r\n/d/23: r"), std::string::npos);
 }
 
 TEST_F(ExportRunTest, UnwritableHandshakeSkipsThatDocumentsPrint) {
@@ -366,8 +380,7 @@ TEST_F(ExportRunTest, UnwritableHandshakeSkipsThatDocumentsPrint) {
     run.PushButton2_Click();
     EXPECT_EQ(errorLines(), std::vector<int>{142});
     EXPECT_TRUE(machine.processes.started.empty());
-    EXPECT_NE(endBox().text.find(a + ": the PDF printer's settings could not be written"),
-              std::string::npos);
+    EXPECT_EQ(endBox().details, a + ": the PDF printer's settings could not be written");
 
     // A value that cannot be written: both writes are reported, the key is still closed.
     machine.registry.createStatus = 0;

@@ -18,9 +18,11 @@ void FakeEventPump::processEventsUntil(double monotonicDeadline) {
     clock_.now = step > 0 ? std::min(clock_.now + step, monotonicDeadline) : monotonicDeadline;
 }
 
-MessageAnswer FakeMessageBoxes::show(const std::string& text, MessageButtons buttons,
-                                     MessageIcon icon, const std::string& caption) {
-    shown.push_back({text, buttons, icon, caption});
+MessageAnswer FakeMessageBoxes::showWithDetails(const std::string& text, const std::string& details,
+                                                MessageButtons buttons, MessageIcon icon,
+                                                const std::string& caption) {
+    shown.push_back({text, buttons, icon, caption, details});
+    if (onShow) onShow(shown.back());
     if (buttons == MessageButtons::Ok) return MessageAnswer::Ok;
     if (answers.empty()) return MessageAnswer::No;
     const MessageAnswer answer = answers.front();

@@ -52,17 +52,20 @@ struct ShownBox {
     MessageButtons buttons;
     MessageIcon icon;
     std::string caption;
+    std::string details;
 };
 
 class FakeMessageBoxes final : public MessageBoxes {
   public:
-    MessageAnswer show(const std::string& text, MessageButtons buttons, MessageIcon icon,
-                       const std::string& caption) override;
+    MessageAnswer showWithDetails(const std::string& text, const std::string& details,
+                                  MessageButtons buttons, MessageIcon icon,
+                                  const std::string& caption) override;
     std::string inputBox(const std::string& prompt, const std::string& caption,
                          const std::string& defaultAnswer) override;
 
     std::vector<ShownBox> shown;
-    std::deque<MessageAnswer> answers;  // Yes/No answers to give, in order (default No)
+    std::deque<MessageAnswer> answers;            // Yes/No answers to give, in order (default No)
+    std::function<void(const ShownBox&)> onShow;  // runs as each box shows; may throw
     struct InputCall {
         std::string prompt, caption, defaultAnswer;
     };
@@ -181,6 +184,7 @@ class FakeMainWindow final : public MainWindow {
     std::vector<double> progressHistory;
     std::vector<std::string> progressTextHistory;
     std::function<void(const std::string&)> onFolderTextChanged;
+    std::vector<bool> exportRunningHistory;
 
     int mousePointer() const override { return pointerState; }
     void setMousePointer(int state) override {
@@ -200,6 +204,7 @@ class FakeMainWindow final : public MainWindow {
         folderText = text;
         if (onFolderTextChanged) onFolderTextChanged(text);
     }
+    void setExportRunning(bool running) override { exportRunningHistory.push_back(running); }
 };
 
 }  // namespace vellumor::testing

@@ -91,6 +91,8 @@ class FakeTree final : public FileSystem {
         if (!folders_.count(key) && !files_.count(key)) return std::nullopt;
         return FileIdentity{1, std::hash<std::string>()(key)};
     }
+    void createFolders(const std::string&) override {}
+    std::optional<std::string> writeProblem(const std::string&) override { return {}; }
     bool hasModificationTime(const std::string& path) override {
         return attributes(path).has_value();
     }

@@ -145,6 +145,8 @@ class DeepChain final : public FileSystem {
     std::optional<FileIdentity> identity(const std::string& path) override {
         return FileIdentity{1, levelOf(path)};
     }
+    void createFolders(const std::string&) override {}
+    std::optional<std::string> writeProblem(const std::string&) override { return {}; }
     bool hasModificationTime(const std::string&) override { return true; }
 
   private:

@@ -91,5 +91,25 @@ TEST(FileSystem, TheTypedListingSaysWhatItKnowsAndLeavesLinksOpen) {
     EXPECT_THROW(disk.listVisibleEntriesTyped(temp.path() + "/missing"), PlatformError);
 }
 
+TEST(FileSystem, CreatesFoldersWithParentsAndTellsWhyAFolderTakesNoFiles) {
+    TempFolder temp;
+    PosixFileSystem disk;
+    const std::string deep = temp.path() + "/a/b/c";
+    disk.createFolders(deep);
+    EXPECT_TRUE(fs::is_directory(deep));
+    EXPECT_EQ(disk.writeProblem(deep), std::nullopt);
+    EXPECT_TRUE(fs::is_empty(deep));  // the test write leaves nothing behind
+    const std::string file = temp.file("plain.txt", "x");
+    try {
+        disk.createFolders(file + "/sub");
+        ADD_FAILURE() << "made a folder under a file";
+    } catch (const PlatformError& error) {
+        EXPECT_EQ(error.number(), error_number::kPathNotFound);
+        EXPECT_EQ(error.description(), "Not a directory");
+    }
+    EXPECT_EQ(disk.writeProblem(file), "Not a directory");
+    EXPECT_EQ(disk.writeProblem(temp.path() + "/missing"), "No such file or directory");
+}
+
 }  // namespace
 }  // namespace vellumor

@@ -10,6 +10,7 @@
 #include "platform/PathStyle.h"
 #include "platform/PlatformError.h"
 #include "shell/OutputFolder.h"
+#include "support/TempFolder.h"
 
 namespace vellumor {
 namespace {
@@ -162,6 +163,29 @@ TEST(OutputFolderWindow, StartUpFillsTheBoxFromTheSettings) {
     application.startUp();
     EXPECT_EQ(application.window().outputFolderText(), "/home/u1/Desktop/");
     EXPECT_EQ(machine.profile.writes, std::vector<std::string>{"Location=/home/u1/Desktop/"});
+}
+
+TEST(OutputFolder, RunPrefixReadsHomeAndExistingFoldersAndKeepsOtherTextAsAPrefix) {
+    testing::TempFolder temp;
+    PosixFileSystem disk;
+    testing::FakeShellServices shell;
+    shell.specialFolders[special_folder::kProfile] = temp.path();
+    const std::string out = temp.folder("out");
+    EXPECT_EQ(OutputPrefix(out, disk, shell), out + "/");
+    EXPECT_EQ(OutputPrefix(out + "/", disk, shell), out + "/");
+    EXPECT_EQ(OutputPrefix(out + "/converted_", disk, shell), out + "/converted_");
+    EXPECT_EQ(OutputPrefix("~/out", disk, shell), out + "/");
+    EXPECT_EQ(OutputPrefix("~", disk, shell), temp.path() + "/");
+    EXPECT_EQ(OutputPrefix("~/new/", disk, shell), temp.path() + "/new/");
+    EXPECT_EQ(OutputPrefix("~other/", disk, shell), "~other/");
+    EXPECT_EQ(OutputPrefix("", disk, shell), "");
+
+    EXPECT_EQ(FolderOfPrefix(out + "/converted_"), out);
+    EXPECT_EQ(FolderOfPrefix("/x"), "/");
+    EXPECT_EQ(FolderOfPrefix("bare_"), "");
+    ScopedPathSeparator windows('\\');
+    EXPECT_EQ(FolderOfPrefix("D:\\pdf\\"), "D:\\pdf");
+    EXPECT_EQ(FolderOfPrefix("D:\\"), "D:\\");
 }
 
 }  // namespace

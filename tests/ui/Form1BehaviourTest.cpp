@@ -5,14 +5,21 @@
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/Application.h"
+#include "engine/Wordpad.h"
 #include "fakes/Fakes.h"
+#include "platform/PlatformError.h"
+#include "platform/qt/QtMessageBoxes.h"
 #include "shell/WindowUtilities.h"
+#include "support/TempFolder.h"
 #include "ui/FileListView.h"
 #include "ui/TextProgressBar.h"
 
@@ -100,6 +107,100 @@ TEST_F(WiredWindow, ColumnAndCloseHooksForTheStartUp) {
     window.show();
     window.close();
     EXPECT_EQ(closed, 1);
+}
+
+// The run reads the list afresh on every pass: while it runs entries may come, never go.
+TEST_F(WiredWindow, DuringARunEntriesCanBeAddedButNotRemovedAndStartIsDisabled) {
+    machine.registry.setValue(RegistryHive::ClassesRoot, kWordpadServerKey, "", "/usr/bin/wp");
+    window.fileList().Add("/d/a.rtf");
+    window.fileList().Add("/d/b.rtf");
+    window.show();
+    FileListView* list = window.listView();
+    QPushButton* start = window.button("PushButton2");
+    QPushButton* clear = window.button("PushButton5");
+    machine.dialogs.openAnswers.push_back(std::string("/d\0c.rtf", 8));
+    bool looked = false;
+    machine.events.onEvents = [&] {
+        if (looked) return;
+        looked = true;
+        EXPECT_FALSE(start->isEnabled());
+        EXPECT_FALSE(clear->isEnabled());
+        for (const char* name : {"PushButton1", "PushButton4", "PushButton6", "PushButton7"})
+            EXPECT_TRUE(window.button(name)->isEnabled()) << name;
+        click("PushButton5");
+        const QRect cell = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClick(list, Qt::Key_Delete);
+        EXPECT_EQ(window.fileList().Count(), 2);
+        click("PushButton1");
+        EXPECT_EQ(window.fileList().Count(), 3);
+    };
+    click("PushButton2");
+    EXPECT_TRUE(looked);
+    EXPECT_EQ(machine.processes.started.size(), 2u);  // the bound is fixed when the loop starts
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(clear->isEnabled());
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(window.fileList().Count(), 2);
+
+    // A run that ends through a failure no step traps gives the controls back too.
+    machine.events.onEvents = nullptr;
+    machine.boxes.onShow = [](const testing::ShownBox&) {
+        throw PlatformError::permissionDenied();
+    };
+    bool fatal = false;
+    application.setFatalErrorHandler([&](std::exception_ptr) { fatal = true; });
+    click("PushButton2");
+    EXPECT_TRUE(fatal);
+    EXPECT_TRUE(start->isEnabled());
+    EXPECT_TRUE(clear->isEnabled());
+}
+
+// Every failure is listed, yet the box stays within the screen with its OK button.
+TEST(EndBox, FiveHundredFailuresFitTheScreen) {
+    testing::FakeMachine machine;
+    machine.registry.setValue(RegistryHive::ClassesRoot, kWordpadServerKey, "", "/usr/bin/wp");
+    QtMessageBoxes boxes;
+    Services services{machine.clock,    machine.events,     machine.screen,   boxes,
+                      machine.dialogs,  machine.fileSystem, machine.shell,    machine.profile,
+                      machine.registry, machine.printers,   machine.printers, machine.processes};
+    Application application{services};
+    Form1& window = application.window();
+    testing::TempFolder temp;
+    window.setOutputFolderText(temp.folder("out") + "/");
+    for (int i = 1; i <= 500; ++i)
+        window.fileList().Add("/d/document " + std::to_string(i) + ".rtf");
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QString text, details;
+    std::vector<QRect> okPlaces;  // folded, then unfolded
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        text = box->text();
+        details = box->detailedText();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        okPlaces.push_back(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()));
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::ActionRole && okPlaces.size() == 1) {
+                button->click();  // "Show Details..."
+                return;
+            }
+        }
+        ok->click();
+    });
+    watcher.start(50);
+    QTest::mouseClick(window.button("PushButton2"), Qt::LeftButton);
+
+    EXPECT_EQ(text, "Done.\n\n500 of 500 documents could not be converted; the PDFs are in " +
+                        QString::fromStdString(temp.path()) + "/out.");
+    EXPECT_EQ(details.count('\n'), 499);
+    EXPECT_TRUE(details.endsWith("/d/document 500.rtf: no PDF was written to " +
+                                 QString::fromStdString(temp.path()) + "/out/document 500.pdf"));
+    ASSERT_EQ(okPlaces.size(), 2u);
+    for (const QRect& ok : okPlaces) EXPECT_TRUE(screen.contains(ok)) << ok.y();
 }
 
 TEST(ProgressBar, ShowsPathsLiterallyAndKeepsFractions) {
