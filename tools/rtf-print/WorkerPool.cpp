@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,8 +115,13 @@ void Pool::start() {
         throw std::runtime_error(std::strerror(errno));
     }
     std::fflush(nullptr);  // nothing buffered may be written twice
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A stopped rtf-print (timeout, kill) stops its workers too, which then remove their
+        // unfinished PDFs as any stopped rtf-print does.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) std::_Exit(1);
         // A sibling's pipe held open here would keep that sibling from ever seeing its end.
         for (const Worker& other : workers_) {
             ::close(other.taskFd);
