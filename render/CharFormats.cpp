@@ -137,7 +137,8 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
     // does so without moving the text. A ligature glyph ("fi", "ti") reaches the PDF without
     // its letters, so text copied or searched in the PDF would lose them.
     result.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-    result.setFontLetterSpacing(format.spacingTwips != 0 ? units.px(format.spacingTwips)
+    // Qt scales the spacing to the device itself, like a length in points.
+    result.setFontLetterSpacing(format.spacingTwips != 0 ? units.scaled(format.spacingTwips)
                                                          : 1.0 / 64);
     if (format.scalePercent > 0 && format.scalePercent != 100)
         result.setFontStretch(format.scalePercent);

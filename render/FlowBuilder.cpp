@@ -89,6 +89,21 @@ std::optional<rtf::CharFormat> emptyParagraphFormat(const rtf::Paragraph& paragr
     return std::nullopt;
 }
 
+// Words-only underline: the spaces and tabs between the words stay bare.
+void insertWordsUnderlined(QTextCursor& cursor, const QString& text,
+                           const QTextCharFormat& format) {
+    QTextCharFormat bare = format;
+    bare.setFontUnderline(false);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        const bool space = text[start].isSpace();
+        qsizetype end = start;
+        while (end < text.size() && text[end].isSpace() == space) ++end;
+        cursor.insertText(text.mid(start, end - start), space ? bare : format);
+        start = end;
+    }
+}
+
 }  // namespace
 
 // The font that sets the paragraph's line height: its largest one.
@@ -320,7 +335,11 @@ void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int
             format.setAnchor(true);
             format.setAnchorHref(QString::fromStdString(run->link));
         }
-        cursor.insertText(textForDrawing(run->text, run->format), format);
+        const QString text = textForDrawing(run->text, run->format);
+        if (run->format.underline == rtf::Underline::Word)
+            insertWordsUnderlined(cursor, text, format);
+        else
+            cursor.insertText(text, format);
     } else if (const auto* field = std::get_if<rtf::PageField>(&item)) {
         QString text = QString::fromStdString(field->storedResult);
         if (context_.fields || text.isEmpty()) {

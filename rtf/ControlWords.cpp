@@ -258,6 +258,7 @@ const ControlWordInfo kWords[] = {
     {"expndtw", K::Value, 0, Op::ExpndTw},
     {"expnd", K::Value, 0, Op::Expnd},
     {"charscalex", K::Value, 100, Op::CharScaleX},
+    {"kerning", K::Value, 0, Op::Kerning},
     {"cs", K::Value, 0, Op::CharStyle},
     {"fcharset", K::Value, 0, Op::FontCharset},
     {"cpg", K::Value, 0, Op::FontCpg},

@@ -42,7 +42,7 @@ enum class Op : std::uint16_t {
     // character
     Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
     UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,
-    CharBg, Super, Sub, NoSuperSub, Up, Dn, ExpndTw, Expnd, CharScaleX, CharStyle, FontCharset,
+    CharBg, Super, Sub, NoSuperSub, Up, Dn, ExpndTw, Expnd, CharScaleX, Kerning, CharStyle, FontCharset,
     FontCpg, Red, Green, Blue,
     // paragraph
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tb, Tqr, Tqc, TqDec, TlDot, TlHyph,

@@ -31,6 +31,7 @@ struct CharFormat {
     int baselineShiftHalfPoints = 0;  // \up (positive) / \dn (negative)
     int spacingTwips = 0;             // \expndtw
     int scalePercent = 100;           // \charscalex
+    int kerningHalfPoints = 0;        // \kerning: pairs kerned from this size up (drawn always)
     bool symbolFont = false;          // the font uses the symbol charset (\fcharset2)
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };

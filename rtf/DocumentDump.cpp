@@ -71,6 +71,7 @@ std::string charFormat(const CharFormat& f) {
     if (f.baselineShiftHalfPoints != 0) add("shift=" + std::to_string(f.baselineShiftHalfPoints));
     if (f.spacingTwips != 0) add("spacing=" + std::to_string(f.spacingTwips));
     if (f.scalePercent != 100) add("scale=" + std::to_string(f.scalePercent));
+    if (f.kerningHalfPoints != 0) add("kerning=" + std::to_string(f.kerningHalfPoints));
     if (f.symbolFont) add("symbol");
     return out.empty() ? "" : " [" + out + "]";
 }

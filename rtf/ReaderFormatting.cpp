@@ -85,6 +85,7 @@ bool Reader::applyFontColorWord(const ControlWordInfo& info, bool on, int p,
         case Op::ExpndTw: s.chr.spacingTwips = clampW(p, -31680, 31680); return true;
         case Op::Expnd: s.chr.spacingTwips = clampW(p, -6336, 6336) * 5; return true;
         case Op::CharScaleX: s.chr.scalePercent = clampW(p, 1, 600); return true;
+        case Op::Kerning: s.chr.kerningHalfPoints = clampW(p, 0, 3276); return true;
         case Op::CharStyle: return true;  // names the run's style; its formatting is written out
         default: return false;
     }

@@ -2,6 +2,8 @@
 // back from the PDF.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "RenderSupport.h"
 
 namespace vellumor::testing {
@@ -60,6 +62,38 @@ TEST(TextLayout, SpaceBeforeAndAfterAddUpAndTheFirstParagraphKeepsItsSpace) {
     EXPECT_NEAR(after->yMin - middle->yMin, line + 24 + 24, 0.3);
     EXPECT_EQ(broken->page, 2);
     EXPECT_NEAR(broken->yMin, top->yMin, 0.3);  // kept after a page break too
+}
+
+TEST(TextLayout, LetterSpacingScalingAndWordsOnlyUnderline) {
+    rtf::CharFormat mono, spaced, scaled, words;
+    mono.fontFamily = "Courier New";  // 0.6 em a letter: 7.2 pt at 12 pt
+    spaced = scaled = words = mono;
+    spaced.spacingTwips = 30;  // 1.5 pt after each letter
+    scaled.scalePercent = 50;
+    words.underline = rtf::Underline::Word;
+    rtf::Paragraph p1, p2, p3;
+    p1.content = {run("abcdefghij", spaced)};
+    p2.content = {run("klmnopqrst", scaled)};
+    p3.content = {run("under", words), run("          ", words), run("end", words)};
+    const RenderedPdf pdf(document({block(p1), block(p2), block(p3)}));
+    const auto wide = pdf.find("abcdefghij"), narrow = pdf.find("klmnopqrst");
+    const auto under = pdf.find("under"), end = pdf.find("end");
+    ASSERT_TRUE(wide && narrow && under && end);
+    EXPECT_NEAR(wide->xMax - wide->xMin, 72 + 9 * 1.5, 1.2);
+    EXPECT_NEAR(narrow->xMax - narrow->xMin, 36, 0.5);
+    // Under the gap between the words no rule is drawn; under the words one is.
+    const auto inkBelow = [&](double x0, double x1) {
+        const std::string gray =
+            commandOutput("pdftoppm -gray -r 72 -f 1 -l 1 -x " + std::to_string(int(x0)) + " -y " +
+                          std::to_string(int(under->yMax) - 1) + " -W " +
+                          std::to_string(int(x1 - x0)) + " -H 4 '" + pdf.path() + "' | tail -c " +
+                          std::to_string(4 * int(x1 - x0)) + " | od -An -tu1 -v");
+        int dark = 0, value = 0;
+        for (std::istringstream in(gray); in >> value;) dark += value < 128;
+        return dark;
+    };
+    EXPECT_GT(inkBelow(under->xMin + 2, under->xMax - 2), 10);
+    EXPECT_EQ(inkBelow(under->xMax + 4, end->xMin - 4), 0);
 }
 
 }  // namespace
