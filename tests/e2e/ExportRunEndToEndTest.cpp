@@ -238,11 +238,9 @@ TEST_F(WindowRun, OutputFolderIsCheckedOnceBeforeTheFirstDocument) {
     typeOutputFolder(locked + "/");
     click("PushButton2");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    const std::string& told = boxes.shown[0].text;
+    const std::string& told = boxes.shown[0].text;  // the reason varies with the machine
     EXPECT_EQ(told.rfind("PDF files cannot be written to the folder " + locked + ": ", 0), 0u);
-    EXPECT_TRUE(told.find("denied.") != std::string::npos ||
-                told.find("not permitted.") != std::string::npos)
-        << told;
+    EXPECT_NE(told.find(".\r\n\r\nChoose another folder"), std::string::npos) << told;
     EXPECT_EQ(boxes.shown[0].icon, MessageIcon::Exclamation);
     EXPECT_EQ(printers.defaultPrinter(), "Office Laser");
 }
