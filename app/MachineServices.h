@@ -3,6 +3,7 @@
 #include "platform/Services.h"
 #include "platform/posix/IniProfileStore.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixHandshakeLock.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixProcessStarter.h"
 #include "platform/posix/PosixRegistry.h"
@@ -38,8 +39,9 @@ class MachineServices {
     PosixRegistry registry_;
     PosixPrinters printers_;
     PosixProcessStarter processes_;
-    Services services_{clock_, events_,  screen_,   boxes_,    dialogs_,  fileSystem_,
-                       shell_, profile_, registry_, printers_, printers_, processes_};
+    PosixHandshakeLock handshakeLock_;
+    Services services_{clock_,   events_,   screen_,   boxes_,    dialogs_,   fileSystem_,   shell_,
+                       profile_, registry_, printers_, printers_, processes_, handshakeLock_};
 };
 
 }  // namespace vellumor

@@ -121,8 +121,9 @@ Measurement measure(const testing::TempFolder& home, int documents, bool standIn
     testing::FakeShellServices shell;
     testing::FakeProfileStore profile;
     InstantPrinter processes(registry);
-    const Services services{clock, events,  screen,   boxes,    dialogs, fileSystem,
-                            shell, profile, registry, printers, network, processes};
+    testing::FakeHandshakeLock handshakeLock;
+    const Services services{clock,   events,   screen,   boxes,   dialogs,   fileSystem,   shell,
+                            profile, registry, printers, network, processes, handshakeLock};
     testing::FakeMainWindow window;
     window.folderText = home.folder(standIns ? "out-stand-ins" : "out-memory") + "/";
     ExportRun run(services, list, window);

@@ -5,6 +5,7 @@
 
 #include "engine/GetSetPrinter.h"
 #include "engine/Handshake.h"
+#include "engine/HandshakeTurn.h"
 #include "engine/PdfNaming.h"
 #include "engine/Wordpad.h"
 #include "platform/PathStyle.h"
@@ -132,6 +133,14 @@ void ExportRun::runPass(TrappedHandler& handler, RunRecord& run, std::int64_t pa
     const std::optional<std::string> outputPath = buildOutputPath(handler, run, documentPath);
     if (!outputPath) {
         run.failed.push_back({documentPath, "", "its PDF name could not be made"});
+        return;
+    }
+    // One handshake at a time on the machine: another run's values must not meet this job.
+    const HandshakeTurn turn(services_.handshakeLock, services_.clock, services_.events,
+                             timings_.handshakeWaitSeconds, timings_.pollSeconds,
+                             [this] { return abandoned_; });
+    if (!turn.held()) {
+        if (!abandoned_) run.failed.push_back({documentPath, *outputPath, kHandshakeBusyReason});
         return;
     }
     // Printing with the previous document's values would write over that document's PDF.

@@ -24,11 +24,14 @@ inline constexpr const char* kProcessingPrefix = "Processing: ";
 inline constexpr const char* kProgressTextAtRest = "Progress Bar";
 inline constexpr const char* kDoneMessage = "Done.";
 inline constexpr const char* kNoFilesMessage = "No files added.";
+inline constexpr const char* kHandshakeBusyReason =
+    "the PDF printer stayed busy with another export; try again when it has finished";
 
 struct ExportTimings {
-    double pauseSeconds = 2.0;           // after each print command
-    double finishTimeoutSeconds = 60.0;  // longest wait for the print program after the pause
-    double pollSeconds = 0.02;           // how often its end is checked while events run
+    double pauseSeconds = 2.0;            // after each print command
+    double finishTimeoutSeconds = 60.0;   // longest wait for the print program after the pause
+    double pollSeconds = 0.02;            // how often its end is checked while events run
+    double handshakeWaitSeconds = 600.0;  // longest wait for another run's print job to end
 };
 
 // A document that did not become a PDF, and why, in words for the user.

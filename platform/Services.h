@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/HandshakeLock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Printers.h"
 #include "platform/ProcessStart.h"
@@ -27,6 +28,7 @@ struct Services {
     Printers& printers;
     NetworkObjectFactory& networkObjects;
     ProcessStarter& processes;
+    HandshakeLock& handshakeLock;
 };
 
 }  // namespace vellumor

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include <csignal>
 
@@ -91,6 +93,20 @@ std::optional<int> PosixStartedProcess::exitStatus() {
 int PosixStartedProcess::waitForExit() {
     while (!status_) reap(0);
     return *status_;
+}
+
+std::optional<int> PosixStartedProcess::waitForExit(double timeoutSeconds) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (isRunning()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid_, SIGKILL);
+            reap(0);
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return status_;
 }
 
 std::string PosixStartedProcess::errorOutput() {

@@ -27,6 +27,9 @@ class PosixStartedProcess final : public StartedProcess {
     // Blocks until the program ends (for a caller whose own job is to wait, such as a print
     // program waiting for the printer's driver) and returns its status.
     int waitForExit();
+    // The same for at most timeoutSeconds; nullopt, with the program ended by force, when it
+    // was still running then.
+    std::optional<int> waitForExit(double timeoutSeconds);
 
   private:
     void reap(int options);

@@ -19,6 +19,7 @@
 #include "engine/ExportRun.h"
 #include "fakes/Fakes.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixHandshakeLock.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixProcessStarter.h"
 #include "platform/posix/PosixRegistry.h"
@@ -90,8 +91,9 @@ struct StandInMachine {
     PosixRegistry registry;
     PosixPrinters printers;
     PosixProcessStarter processes;
-    Services services{clock, events,  screen,   boxes,    dialogs,  fileSystem,
-                      shell, profile, registry, printers, printers, processes};
+    PosixHandshakeLock handshakeLock;
+    Services services{clock,   events,   screen,   boxes,    dialogs,   fileSystem,   shell,
+                      profile, registry, printers, printers, processes, handshakeLock};
 };
 
 TEST(ExportRunEndToEnd, ThreeDocumentsBecomeThreePdfsAndAMissingOneIsCounted) {

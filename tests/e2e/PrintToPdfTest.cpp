@@ -10,9 +10,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "engine/Handshake.h"
 #include "engine/Wordpad.h"
+#include "platform/posix/PosixHandshakeLock.h"
 #include "platform/posix/PosixProcessStarter.h"
 #include "platform/posix/PosixRegistry.h"
 #include "support/TempFolder.h"
@@ -48,9 +50,11 @@ class PrintToPdfTest : public ::testing::Test {
         ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
     }
 
-    // One document as a run prints it: handshake values, then the print command, started
-    // without waiting; the test alone waits for the print to end.
+    // One document as a run prints it: its turn at the handshake, the values, then the print
+    // command, started without waiting; the test alone waits for the print to end.
     void print(const std::string& document, const std::string& outputPath) {
+        PosixHandshakeLock turn;
+        ASSERT_TRUE(turn.acquireWithin(60));
         PosixRegistry registry;
         const RegistryKey key = OpenPrinterKey(registry);
         WritePrinterValue(registry, key, kOutputFileValue, outputPath);
@@ -91,6 +95,49 @@ TEST_F(PrintToPdfTest, TwoDocumentsInARowGiveTwoPdfs) {
     EXPECT_NE(pdfText(firstPdf).find("Delta echo"), std::string::npos);
     EXPECT_NE(pdfText(secondPdf).find("Foxtrot golf"), std::string::npos);
     EXPECT_EQ(pdfText(firstPdf).find("Foxtrot"), std::string::npos);
+}
+
+TEST_F(PrintToPdfTest, ConcurrentRunsTakeTurnsAndEveryPdfHoldsItsOwnDocument) {
+    constexpr int kJobs = 20;
+    const std::string out = files.folder("out");
+    std::vector<std::thread> runs;
+    for (int job = 0; job < kJobs; ++job) {
+        const std::string word = "document" + std::to_string(job) + "marker";
+        const std::string document =
+            files.file("in/" + std::to_string(job) + ".rtf", "{\\rtf1\\ansi " + word + "\\par}");
+        runs.emplace_back([this, document, out, job] {
+            print(document, out + "/" + std::to_string(job) + ".pdf");
+        });
+    }
+    for (std::thread& run : runs) run.join();
+    for (int job = 0; job < kJobs; ++job) {
+        const std::string text = pdfText(out + "/" + std::to_string(job) + ".pdf");
+        EXPECT_EQ(text, "document" + std::to_string(job) + "marker") << job;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), kJobs);
+
+    // Another process's job (a script holding the lock with flock(1)) makes a print wait; a
+    // print started under that lock goes ahead, as the script's own.
+    const QString lockFile = QString::fromStdString(root.path() + "/handshake.lock");
+    const QString program = QString::fromStdString(binDir() + "/rtf-print");
+    const QString document = QString::fromStdString(files.path() + "/in/0.rtf");
+    QProcess script;
+    script.start("flock", {lockFile, "sleep", "2"});
+    PosixHandshakeLock probe;
+    while (probe.tryAcquire()) {  // until the script has it
+        probe.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    QProcess waiting;
+    waiting.start(program, {"/p", document});
+    EXPECT_FALSE(waiting.waitForFinished(1000));
+    QProcess scriptsOwn;
+    scriptsOwn.start("flock", {lockFile, program, "/p", document});
+    EXPECT_TRUE(scriptsOwn.waitForFinished(30000));
+    EXPECT_EQ(scriptsOwn.exitCode(), 0) << scriptsOwn.readAllStandardError().toStdString();
+    EXPECT_TRUE(waiting.waitForFinished(30000));
+    EXPECT_EQ(waiting.exitCode(), 0) << waiting.readAllStandardError().toStdString();
+    script.waitForFinished();
 }
 
 }  // namespace

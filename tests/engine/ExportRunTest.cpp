@@ -159,10 +159,10 @@ TEST_F(ExportRunTest, PdfNamesReplaceTheLastExtensionWithWindowsAndLinuxPaths) {
         fresh.registry.setValue(RegistryHive::ClassesRoot, kWordpadServerKey, "", kWordpad);
         testing::FakeTree disk;  // the output folder exists
         disk.folder(separator == '\\' ? "D:\\pdf" : "/pdf");
-        const Services freshServices{fresh.clock,    fresh.events,   fresh.screen,
-                                     fresh.boxes,    fresh.dialogs,  disk,
-                                     fresh.shell,    fresh.profile,  fresh.registry,
-                                     fresh.printers, fresh.printers, fresh.processes};
+        const Services freshServices{
+            fresh.clock,    fresh.events,    fresh.screen,       fresh.boxes,    fresh.dialogs,
+            disk,           fresh.shell,     fresh.profile,      fresh.registry, fresh.printers,
+            fresh.printers, fresh.processes, fresh.handshakeLock};
         FileList documents;
         FakeMainWindow freshWindow;
         ExportRun freshRun(freshServices, documents, freshWindow);
@@ -457,6 +457,43 @@ TEST_F(ExportRunTest, ListLongerThanSixteenBitsIsRunToItsEnd) {
     EXPECT_EQ(window.progressHistory[count - 1], 100.0);
     EXPECT_EQ(window.progressTextHistory[count - 1], "Processing: /d/39999.rtf");
     EXPECT_EQ(outputFile(), window.folderText + "39999.pdf");
+}
+
+TEST_F(ExportRunTest, AnotherRunsPrintJobIsWaitedForWithEventsRunningThenHeldUntilPrinted) {
+    printerWritesPdfs();
+    addDocument("docs/a.rtf");
+    addDocument("docs/b.rtf");
+    // Another run holds the handshake for 5 seconds: this one waits, the window stays live.
+    machine.handshakeLock.heldElsewhere = true;
+    const double start = machine.clock.now;
+    int eventsWhileWaiting = 0;
+    machine.events.onEvents = [&] {
+        if (machine.handshakeLock.heldElsewhere) ++eventsWhileWaiting;
+        if (machine.clock.now - start >= 5) machine.handshakeLock.heldElsewhere = false;
+    };
+    std::vector<bool> heldWhilePrinting;
+    machine.processes.outcome = [&](const std::string&) {
+        heldWhilePrinting.push_back(machine.handshakeLock.held);
+        return std::optional<int>(0);
+    };
+    run.PushButton2_Click();
+    EXPECT_EQ(heldWhilePrinting, (std::vector<bool>{true, true}));
+    EXPECT_GT(eventsWhileWaiting, 10);
+    ASSERT_EQ(startTimes.size(), 2u);
+    EXPECT_GE(startTimes[0] - start, 5.0);
+    EXPECT_EQ(machine.handshakeLock.turns, 2);
+    EXPECT_FALSE(machine.handshakeLock.held);
+    EXPECT_EQ(endBox().text, "Done.");
+
+    // A printer that never frees: each document fails with its reason, nothing is written.
+    machine.events.onEvents = nullptr;
+    machine.handshakeLock.heldElsewhere = true;
+    machine.registry.calls.clear();
+    ExportRun stuck{services, list, window, ExportTimings{2.0, 60.0, 0.02, 30.0}};
+    stuck.PushButton2_Click();
+    EXPECT_TRUE(outputFileWrites().empty());
+    EXPECT_NE(endBox().text.find("2 of 2 documents could not be converted"), std::string::npos);
+    EXPECT_NE(endBox().details.find(kHandshakeBusyReason), std::string::npos) << endBox().details;
 }
 
 }  // namespace

@@ -171,6 +171,20 @@ class FakeProcessStarter final : public ProcessStarter {
     std::unique_ptr<StartedProcess> start(const std::string& commandLine, int showState) override;
 };
 
+// The machine's handshake lock: free unless a test makes another holder keep it.
+class FakeHandshakeLock final : public HandshakeLock {
+  public:
+    bool heldElsewhere = false;
+    bool held = false;
+    int turns = 0;  // acquisitions
+    bool tryAcquire() override {
+        if (heldElsewhere) return false;
+        if (!held) ++turns;
+        return held = true;
+    }
+    void release() override { held = false; }
+};
+
 class FakeFileSystem;  // see FakeFileSystem.h where a test needs an in-memory tree
 
 // The main window's pointer, progress bar and output folder box, with a record of changes.
@@ -226,10 +240,11 @@ struct FakeMachine {
     FakeRegistry registry;
     FakePrinters printers;
     FakeProcessStarter processes;
+    FakeHandshakeLock handshakeLock;
 
     Services services() {
-        return Services{clock, events,  screen,   boxes,    dialogs,  fileSystem,
-                        shell, profile, registry, printers, printers, processes};
+        return Services{clock,   events,   screen,   boxes,    dialogs,   fileSystem,   shell,
+                        profile, registry, printers, printers, processes, handshakeLock};
     }
 };
 

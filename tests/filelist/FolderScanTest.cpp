@@ -31,8 +31,9 @@ struct Scan {
         machine.boxes.inputAnswers.push_back(extension);
         machine.dialogs.browseAnswers.push_back(folder);
         auto& m = machine;
-        Services services{m.clock, m.events,  m.screen,   m.boxes,    m.dialogs,  fileSystem,
-                          m.shell, m.profile, m.registry, m.printers, m.printers, m.processes};
+        Services services{m.clock,    m.events,    m.screen,       m.boxes,    m.dialogs,
+                          fileSystem, m.shell,     m.profile,      m.registry, m.printers,
+                          m.printers, m.processes, m.handshakeLock};
         PushButton4_Click(list, window, services);
     }
     std::vector<std::string> entries() const {

@@ -1,7 +1,12 @@
-// The printer table: the default printer, its failures, and the "WScript.Network" object.
+// The printer table: the default printer, its failures, and the "WScript.Network" object; the
+// lock that gives one print job at a time the printer's values.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "platform/PlatformError.h"
+#include "platform/posix/PosixHandshakeLock.h"
 #include "platform/posix/PosixPrinters.h"
 #include "support/TempFolder.h"
 
@@ -79,6 +84,22 @@ TEST_F(PrintersTest, UnwritableTableIsPermissionDenied) {
         EXPECT_EQ(error.number(), 70);
         EXPECT_NE(error.description().find("printers.ini"), std::string::npos);
     }
+}
+
+TEST(HandshakeLock, OneHolderAtATimeWhosePrintProgramsGoAhead) {
+    TempFolder temp;
+    PosixHandshakeLock window(temp.path() + "/root"), other(temp.path() + "/root");
+    EXPECT_TRUE(window.tryAcquire());
+    EXPECT_FALSE(other.tryAcquire());
+    // A program the holder starts (here a forked child) finds the lock held for it.
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(PosixHandshakeLock(temp.path() + "/root").tryAcquire() ? 0 : 1);
+    int status = -1;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    window.release();
+    EXPECT_TRUE(other.acquireWithin(1));
+    EXPECT_FALSE(window.tryAcquire());
 }
 
 }  // namespace

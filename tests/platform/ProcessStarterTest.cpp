@@ -48,6 +48,12 @@ TEST(ProcessStarterTest, StartReturnsAtOnceAndReportsTheOutcome) {
 
     auto killed = starter.start("/bin/sh -c \"kill -9 $$\"", 2);
     EXPECT_EQ(posix(killed).waitForExit(), 128 + 9);
+
+    // A bounded wait ends a program that outlasts it.
+    auto hanging = starter.start("/bin/sleep 30", 2);
+    EXPECT_EQ(posix(hanging).waitForExit(0.1), std::nullopt);
+    EXPECT_FALSE(hanging->isRunning());
+    EXPECT_EQ(posix(running).waitForExit(0.1), 0);
 }
 
 TEST(ProcessStarterTest, MissingProgramIsFileNotFound) {

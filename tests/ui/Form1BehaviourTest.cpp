@@ -162,9 +162,10 @@ TEST(EndBox, FiveHundredFailuresFitTheScreen) {
     testing::FakeMachine machine;
     machine.registry.setValue(RegistryHive::ClassesRoot, kWordpadServerKey, "", "/usr/bin/wp");
     QtMessageBoxes boxes;
-    Services services{machine.clock,    machine.events,     machine.screen,   boxes,
-                      machine.dialogs,  machine.fileSystem, machine.shell,    machine.profile,
-                      machine.registry, machine.printers,   machine.printers, machine.processes};
+    Services services{machine.clock,        machine.events,     machine.screen,   boxes,
+                      machine.dialogs,      machine.fileSystem, machine.shell,    machine.profile,
+                      machine.registry,     machine.printers,   machine.printers, machine.processes,
+                      machine.handshakeLock};
     Application application{services};
     Form1& window = application.window();
     testing::TempFolder temp;

@@ -7,10 +7,13 @@
 #include <string>
 
 #include "PdfWriterJob.h"
+#include "platform/posix/PosixHandshakeLock.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixRegistry.h"
 
 namespace {
+
+constexpr double kHandshakeWaitSeconds = 600;
 
 bool hasDisplay() {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
@@ -26,6 +29,14 @@ int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: brindlecove-pdf-writer <spool.pdf>\n", stderr);
         return 2;
+    }
+    // The job's values stay as its print program wrote them while they are read (the program
+    // that printed this job holds the lock for us; anyone else waits).
+    vellumor::PosixHandshakeLock handshake;
+    if (!handshake.acquireWithin(kHandshakeWaitSeconds)) {
+        std::fputs("brindlecove-pdf-writer: the printer stayed busy with other jobs; print again\n",
+                   stderr);
+        return 1;
     }
     vellumor::PosixRegistry registry;
     const char* document = std::getenv(vellumor::kPrintJobDocumentVariable);

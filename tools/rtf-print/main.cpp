@@ -26,6 +26,7 @@
 
 #include "platform/PlatformError.h"
 #include "platform/posix/CommandLine.h"
+#include "platform/posix/PosixHandshakeLock.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixProcessStarter.h"
 #include "platform/posix/RemoveOnSignal.h"
@@ -33,6 +34,10 @@
 #include "tools/rtf-print/BatchConvert.h"
 
 namespace {
+
+// Longest wait for the printer's driver to finish a job, and for another job to make way.
+constexpr double kDriverTimeoutSeconds = 120;
+constexpr double kHandshakeWaitSeconds = 600;
 
 // Qt's own chatter (such as a missing runtime folder) would bury the one-line failure report
 // that the caller shows; only serious messages get through.
@@ -141,7 +146,14 @@ int runDriver(const std::string& document, const vellumor::PrinterEntry& printer
              ") cannot be started: " + error.description());
         return 1;
     }
-    const int status = job->waitForExit();
+    const std::optional<int> ended = job->waitForExit(kDriverTimeoutSeconds);
+    if (!ended) {
+        fail(document + ": the printer \"" + printer.name + "\" did not complete the job within " +
+             std::to_string(static_cast<int>(kDriverTimeoutSeconds)) +
+             " seconds; its driver was stopped");
+        return 1;
+    }
+    const int status = *ended;
     if (status == 0) return 0;
     const std::string cause = lastLine(job->errorOutput());
     fail(document + ": the printer \"" + printer.name + "\" did not complete the job" +
@@ -175,6 +187,14 @@ int printDocument(const std::string& document, const std::optional<std::string>&
         return 1;
     }
     if (writePdf(document, spoolFolder.spool()) != 0) return 1;
+    // The driver reads the printer's values as the job arrives: no other job may change them
+    // meanwhile. A program that started us for this job holds the lock for us already.
+    vellumor::PosixHandshakeLock handshake;
+    if (!handshake.acquireWithin(kHandshakeWaitSeconds)) {
+        fail(document + ": the printer \"" + printer->name + "\" stayed busy with other jobs for " +
+             std::to_string(static_cast<int>(kHandshakeWaitSeconds)) + " seconds; print again");
+        return 1;
+    }
     return runDriver(document, *printer, spoolFolder.spool());
 }
 
