@@ -57,7 +57,9 @@ enum class Op : std::uint16_t {
     SBasedOn, CharStyleDef,
     // tables
     Trowd, TrLeft, TrGaph, TrQl, TrQc, TrQr, TrRh, TrHdr, TrKeep, TrPaddL, TrPaddR, TrPaddT,
-    TrPaddB, CellX, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdr, ClCbPat, ClCfPat, ClShdng,
+    TrPaddB, CellX, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR,
+    TrBrdrH, TrBrdrV, TrKeepFollow, ClPadL, ClPadT, ClPadR, ClPadB, ClPadFL, ClPadFT, ClPadFR,
+    ClPadFB, ClCbPat, ClCfPat, ClShdng,
     ClVertAlT, ClVertAlC, ClVertAlB, ClMgf, ClMrg, ClVmgf, ClVmrg, ClWWidth, ClFtsWidth,
     // pictures
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PicW, PicH, PicWGoal,

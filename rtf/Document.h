@@ -187,6 +187,10 @@ struct CellFormat {
     bool mergeFirst = false, mergeContinue = false;                  // \clmgf \clmrg
     bool verticalMergeFirst = false, verticalMergeContinue = false;  // \clvmgf \clvmrg
     int preferredWidthTwips = 0;                                     // \clwWidth with \clftsWidth3
+    // \clpad* in twips, -1 = the row's default. Word writes the left padding as \clpadt and the
+    // top padding as \clpadl; the reader stores them by the side Word means.
+    int paddingLeftTwips = -1, paddingTopTwips = -1, paddingRightTwips = -1,
+        paddingBottomTwips = -1;
 };
 
 struct TableCell {
@@ -201,8 +205,13 @@ struct TableRow {
     Alignment alignment = Alignment::Left;  // \trql \trqc \trqr
     int heightTwips = 0;                    // \trrh: >0 at least, <0 exactly
     bool header = false;                    // \trhdr: repeated on each page
-    bool keepTogether = false;
+    bool keepTogether = false;              // \trkeep: not split across pages
+    bool keepWithNext = false;              // \trkeepfollow
     int paddingLeftTwips = -1, paddingRightTwips = -1, paddingTopTwips = 0, paddingBottomTwips = 0;
+    // \trbrdr*: the borders of cells that give none of their own; `between` is the inside
+    // horizontal border (\trbrdrh), insideVertical \trbrdrv.
+    Borders borders;
+    BorderLine insideVertical;
 };
 
 // A row has the cells the writer closed with \cell; their formats come from the row's \cellx

@@ -19,6 +19,12 @@ BorderLine* Reader::borderTarget() {
         case BorderTarget::CellLeft: return &s.row.pending.borders.left;
         case BorderTarget::CellBottom: return &s.row.pending.borders.bottom;
         case BorderTarget::CellRight: return &s.row.pending.borders.right;
+        case BorderTarget::RowTop: return &s.row.props.borders.top;
+        case BorderTarget::RowLeft: return &s.row.props.borders.left;
+        case BorderTarget::RowBottom: return &s.row.props.borders.bottom;
+        case BorderTarget::RowRight: return &s.row.props.borders.right;
+        case BorderTarget::RowInsideH: return &s.row.props.borders.between;
+        case BorderTarget::RowInsideV: return &s.row.props.insideVertical;
         default: return nullptr;
     }
 }

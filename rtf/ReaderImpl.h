@@ -100,6 +100,12 @@ enum class BorderTarget : std::uint8_t {
     CellLeft,
     CellBottom,
     CellRight,
+    RowTop,
+    RowLeft,
+    RowBottom,
+    RowRight,
+    RowInsideH,
+    RowInsideV,
     Discard
 };
 
@@ -130,6 +136,9 @@ struct RowDef {
     }
     CellFormat pending;
     int pendingCbPat = -1, pendingCfPat = -1, pendingShading = 0;
+    // \clpad* values and their units (\clpadf*: 3 = twips, anything else = not given), by the
+    // word's name; resolved into pending's paddings at \cellx.
+    int padValue[4] = {0, 0, 0, 0}, padUnit[4] = {0, 0, 0, 0};  // l t r b
 };
 
 struct State {

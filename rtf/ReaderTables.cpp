@@ -8,6 +8,31 @@
 
 namespace vellumor::rtf::reader {
 
+namespace {
+
+// Word writes a cell's left padding as \clpadt (with \clpadft) and its top padding as \clpadl
+// (with \clpadfl), the other way round from their names; documents print as Word shows them.
+void applyCellPadding(const RowDef& row, CellFormat& cell) {
+    auto given = [&](int word) { return row.padUnit[word] == 3 ? row.padValue[word] : -1; };
+    cell.paddingTopTwips = given(0);
+    cell.paddingLeftTwips = given(1);
+    cell.paddingRightTwips = given(2);
+    cell.paddingBottomTwips = given(3);
+}
+
+// A cell the row's definition has no \cellx for: the last definition's borders and shading,
+// without a boundary (the layout gives it room inside the table).
+CellFormat formatBeyondDefinitions(const std::vector<CellFormat>& defined) {
+    CellFormat format = defined.empty() ? CellFormat{} : defined.back();
+    format.rightBoundaryTwips = 0;
+    format.mergeFirst = format.mergeContinue = false;
+    format.verticalMergeFirst = format.verticalMergeContinue = false;
+    format.preferredWidthTwips = 0;
+    return format;
+}
+
+}  // namespace
+
 int Reader::paragraphLevel() const {
     const State& s = stack_.back();
     if (s.itap > 0) return s.itap;
@@ -30,12 +55,10 @@ void Reader::closeLevelsAbove(Story& s, int level, std::size_t offset) {
         if (!top.rowCells.empty()) {
             warn(offset, "table row without \\row; closed");
             TableRow row = st().row.props;
-            for (std::size_t i = 0; i < top.rowCells.size(); ++i) {
-                if (i < st().row.cells().size())
-                    top.rowCells[i].format = st().row.cells()[i];
-                else
-                    top.rowCells[i].format.rightBoundaryTwips = static_cast<int>((i + 1) * 1440);
-            }
+            const std::vector<CellFormat>& defined = st().row.cells();
+            for (std::size_t i = 0; i < top.rowCells.size(); ++i)
+                top.rowCells[i].format =
+                    i < defined.size() ? defined[i] : formatBeyondDefinitions(defined);
             row.cells = std::move(top.rowCells);
             top.table.rows.push_back(std::move(row));
         }
@@ -92,21 +115,11 @@ void Reader::endRow(int level, std::size_t offset) {
     const RowDef& rowDef = st().row;
     const std::vector<CellFormat>& defCells = rowDef.cells();
     TableRow row = rowDef.props;
-    int last = defCells.empty() ? rowDef.props.leftTwips : defCells.back().rightBoundaryTwips;
-    const int step = defCells.size() >= 2
-                         ? std::max(1, defCells.back().rightBoundaryTwips -
-                                           defCells[defCells.size() - 2].rightBoundaryTwips)
-                         : 1440;
     if (lv.rowCells.size() > defCells.size() && !defCells.empty())
         warn(offset, "row has more cells than \\cellx; widths made up");
-    for (std::size_t i = 0; i < lv.rowCells.size(); ++i) {
-        if (i < defCells.size()) {
-            lv.rowCells[i].format = defCells[i];
-        } else {
-            last = clampTwips(last + step);
-            lv.rowCells[i].format.rightBoundaryTwips = last;
-        }
-    }
+    for (std::size_t i = 0; i < lv.rowCells.size(); ++i)
+        lv.rowCells[i].format =
+            i < defCells.size() ? defCells[i] : formatBeyondDefinitions(defCells);
     row.cells = std::move(lv.rowCells);
     lv.rowCells.clear();
     lv.table.rows.push_back(std::move(row));
@@ -125,6 +138,13 @@ bool Reader::applyTableWord(const ControlWordInfo& info, bool on, int p, std::si
         case Op::TrRh: s.row.props.heightTwips = clampTwipsW(p); return true;
         case Op::TrHdr: s.row.props.header = on; return true;
         case Op::TrKeep: s.row.props.keepTogether = on; return true;
+        case Op::TrKeepFollow: s.row.props.keepWithNext = on; return true;
+        case Op::TrBrdrT: s.border = BorderTarget::RowTop; return true;
+        case Op::TrBrdrL: s.border = BorderTarget::RowLeft; return true;
+        case Op::TrBrdrB: s.border = BorderTarget::RowBottom; return true;
+        case Op::TrBrdrR: s.border = BorderTarget::RowRight; return true;
+        case Op::TrBrdrH: s.border = BorderTarget::RowInsideH; return true;
+        case Op::TrBrdrV: s.border = BorderTarget::RowInsideV; return true;
         case Op::TrPaddL: s.row.props.paddingLeftTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::TrPaddR: s.row.props.paddingRightTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::TrPaddT: s.row.props.paddingTopTwips = clampW(p, 0, kMaxTwips); return true;
@@ -162,10 +182,13 @@ bool Reader::applyCellWord(const ControlWordInfo& info, bool /*on*/, int p, std:
                 }
                 cell.shading = back;
             }
+            applyCellPadding(row, cell);
             row.addCell(cell);
             row.pending = CellFormat{};
             row.pendingCbPat = row.pendingCfPat = -1;
             row.pendingShading = 0;
+            std::fill(std::begin(row.padValue), std::end(row.padValue), 0);
+            std::fill(std::begin(row.padUnit), std::end(row.padUnit), 0);
             if (s.border >= BorderTarget::CellTop && s.border <= BorderTarget::CellRight)
                 s.border = BorderTarget::None;
             return true;
@@ -174,7 +197,14 @@ bool Reader::applyCellWord(const ControlWordInfo& info, bool /*on*/, int p, std:
         case Op::ClBrdrL: s.border = BorderTarget::CellLeft; return true;
         case Op::ClBrdrB: s.border = BorderTarget::CellBottom; return true;
         case Op::ClBrdrR: s.border = BorderTarget::CellRight; return true;
-        case Op::TrBrdr: s.border = BorderTarget::Discard; return true;
+        case Op::ClPadL: s.row.padValue[0] = clampW(p, 0, kMaxTwips); return true;
+        case Op::ClPadT: s.row.padValue[1] = clampW(p, 0, kMaxTwips); return true;
+        case Op::ClPadR: s.row.padValue[2] = clampW(p, 0, kMaxTwips); return true;
+        case Op::ClPadB: s.row.padValue[3] = clampW(p, 0, kMaxTwips); return true;
+        case Op::ClPadFL: s.row.padUnit[0] = p; return true;
+        case Op::ClPadFT: s.row.padUnit[1] = p; return true;
+        case Op::ClPadFR: s.row.padUnit[2] = p; return true;
+        case Op::ClPadFB: s.row.padUnit[3] = p; return true;
         case Op::ClCbPat: s.row.pendingCbPat = p; return true;
         case Op::ClCfPat: s.row.pendingCfPat = p; return true;
         case Op::ClShdng: s.row.pendingShading = clampW(p, 0, 10000); return true;
