@@ -132,6 +132,11 @@ void FlowBuilder::setExtraIndent(int leftTwips, int rightTwips) {
     extraRightTwips_ = rightTwips;
 }
 
+void FlowBuilder::nestIn(int depth, const std::optional<rtf::CharFormat>& lastFormat) {
+    top_.depth = depth;
+    top_.lastFormat = lastFormat;
+}
+
 void FlowBuilder::appendBlocks(QTextCursor& cursor, const std::vector<rtf::Block>& blocks,
                                int widthTwips) {
     top_.widthTwips = widthTwips;

@@ -17,6 +17,11 @@
 
 namespace vellumor::render {
 
+struct TableRowStore;
+struct TableGrid;
+struct GridCell;
+struct CellText;
+
 // A footnote or endnote met in the text, printed later under its mark.
 struct CollectedNote {
     QString mark;
@@ -66,6 +71,7 @@ struct BuildContext {
     std::vector<std::shared_ptr<DecodedPicture>> pictures;  // drawn by the flow's inline objects
     std::vector<ShapeAnchor> shapes;
     bool shapesPushText = false;  // the body: text keeps clear of drawings that wrap
+    std::shared_ptr<TableRowStore> tableRows;  // table rows, drawn by the flow's inline objects
 };
 
 class FlowBuilder {
@@ -84,6 +90,9 @@ class FlowBuilder {
 
     // Extra indent for every top-level block: a continuous section with other margins.
     void setExtraIndent(int leftTwips, int rightTwips);
+    // Makes this a table cell's flow, `depth` tables deep; an empty paragraph without a format
+    // of its own takes lastFormat.
+    void nestIn(int depth, const std::optional<rtf::CharFormat>& lastFormat);
 
   private:
     struct FlowState {
@@ -120,12 +129,16 @@ class FlowBuilder {
     void setAtLeastSpacing(QTextBlockFormat& format, int twips, const QFont& font,
                            bool hasPicture) const;
     void appendTable(QTextCursor& cursor, const rtf::Table& table, FlowState& state);
+    std::shared_ptr<CellText> layOutCell(const GridCell& cell, const rtf::TableRow& row,
+                                         const FlowState& state);
+    void appendRowObject(QTextCursor& cursor, int pieceIndex, bool keepWithNext, FlowState& state);
 
     QTextDocument& document_;
     BuildContext& context_;
     FlowState top_;
     int extraLeftTwips_ = 0, extraRightTwips_ = 0;
     bool picturesRegistered_ = false;
+    bool tablesRegistered_ = false;
 };
 
 }  // namespace vellumor::render

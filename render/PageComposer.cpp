@@ -19,6 +19,7 @@
 #include "render/PageBreaking.h"
 #include "render/PageGeometry.h"
 #include "render/Shapes.h"
+#include "render/TableBreaking.h"
 
 extern Q_GUI_EXPORT int qt_defaultDpiY();
 
@@ -223,6 +224,8 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
     applyKeepRules(doc, doc.pageSize().height());
+    if (run.body.context->tableRows)
+        breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());
     const int width = run.geometry.columnWidth();
     std::vector<int> marks;
     std::vector<qreal> heights;

@@ -17,22 +17,41 @@ struct RowCell {
     std::vector<const rtf::TableCell*> absorbed;
 };
 
+// A cell without a usable boundary (more \cell than \cellx, or boundaries out of order): its
+// preferred width, else the width of the cell before it while the row stays inside the table,
+// else a share of what is left; with nothing left, it shares the cell before it. `edge` may move
+// left when the cell before it gives up room. remaining: this cell and the ones after it.
+int boundaryOfUnboundedCell(const rtf::TableCell& cell, std::vector<RowCell>& placed, int& edge,
+                            int remaining, int limit) {
+    if (cell.format.preferredWidthTwips > 0) return edge + cell.format.preferredWidthTwips;
+    const int lastWidth = placed.empty() ? 0 : placed.back().right - placed.back().left;
+    if (lastWidth > 0 && edge + static_cast<long long>(remaining) * lastWidth <= limit)
+        return edge + lastWidth;
+    if (static_cast<long long>(limit) - edge >=
+        static_cast<long long>(remaining) * kMinimumCellTwips)
+        return edge + (limit - edge) / remaining;
+    if (lastWidth >= (remaining + 1) * kMinimumCellTwips) {
+        const int share = lastWidth / (remaining + 1);
+        placed.back().right = placed.back().left + share;
+        edge = placed.back().right;
+        return edge + share;
+    }
+    return edge + kMinimumCellTwips;
+}
+
 // The row's cells with their edges in twips from the flow's left edge, horizontal merges
 // joined, missing or backward boundaries repaired, the row's alignment applied.
 std::vector<RowCell> placeRow(const rtf::TableRow& row, int flowWidth) {
     std::vector<RowCell> placed;
     int edge = row.leftTwips;
+    int limit = flowWidth;
+    for (const rtf::TableCell& cell : row.cells)
+        limit = std::max(limit, cell.format.rightBoundaryTwips);
     const int count = static_cast<int>(row.cells.size());
     for (int i = 0; i < count; ++i) {
         const rtf::TableCell& cell = row.cells[static_cast<std::size_t>(i)];
         int right = cell.format.rightBoundaryTwips;
-        if (right <= edge) {
-            // No usable boundary: the cell's preferred width, else a share of what is left.
-            const int remaining = count - i;
-            const int share = std::max(kMinimumCellTwips, (flowWidth - edge) / remaining);
-            right = edge +
-                    (cell.format.preferredWidthTwips > 0 ? cell.format.preferredWidthTwips : share);
-        }
+        if (right <= edge) right = boundaryOfUnboundedCell(cell, placed, edge, count - i, limit);
         if (cell.format.mergeContinue && !placed.empty()) {
             placed.back().right = right;
             placed.back().absorbed.push_back(&cell);

@@ -1,0 +1,111 @@
+// Tables as documents define them: where each cell's words land, and that each appears once.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RenderSupport.h"
+#include "rtf/Reader.h"
+
+namespace vellumor::testing {
+namespace {
+
+RenderedPdf printed(const std::string& body) {
+    return RenderedPdf(
+        rtf::readRtf("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}" + body + "}"));
+}
+
+int count(const std::vector<Word>& words, const std::string& text) {
+    int n = 0;
+    for (const Word& word : words) n += word.text == text;
+    return n;
+}
+
+const std::string kBox = "\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs";
+
+// A title row over narrow cells, a horizontal merge, and a vertical merge centred over two rows.
+TEST(TableLayout, IrregularGridsAndMergedCellsShowTheirTextOnce) {
+    const RenderedPdf pdf = printed(
+        "\\trowd\\trgaph108" + kBox + "\\cellx6000\\pard\\intbl Title of the table\\cell\\row" +
+        "\\trowd\\trgaph108" + kBox + "\\cellx1500" + kBox + "\\cellx3000" + kBox + "\\cellx4500" +
+        kBox + "\\cellx6000\\pard\\intbl N1\\cell N2\\cell N3\\cell N4\\cell\\row" +
+        "\\trowd\\trgaph108" + kBox + "\\clmgf\\cellx3000" + kBox + "\\clmrg\\cellx6000" +
+        "\\pard\\intbl Wide\\cell\\cell\\row" + "\\trowd\\trgaph108\\trrh1000" + kBox +
+        "\\clvmgf\\clvertalc\\cellx3000" + kBox +
+        "\\cellx6000\\pard\\intbl Tall\\cell Up\\cell\\row" + "\\trowd\\trgaph108\\trrh1000" +
+        kBox + "\\clvmrg\\cellx3000" + kBox +
+        "\\cellx6000\\pard\\intbl\\cell Down\\cell\\row\\pard After\\par");
+    const std::vector<Word> words = pdf.words();
+    for (const char* word : {"Title", "N1", "N4", "Wide", "Tall", "Up", "Down", "After"})
+        EXPECT_EQ(count(words, word), 1) << word;
+    const auto title = pdf.find("Title"), table = pdf.find("table");
+    const auto n1 = pdf.find("N1"), n4 = pdf.find("N4"), wide = pdf.find("Wide");
+    const auto tall = pdf.find("Tall"), up = pdf.find("Up"), down = pdf.find("Down");
+    ASSERT_TRUE(title && table && n1 && n4 && wide && tall && up && down);
+    EXPECT_NEAR(table->yMin, title->yMin, 0.5);  // the title is one line over the whole width
+    EXPECT_NEAR(n1->xMin, 90 + 5.4, 0.5);
+    EXPECT_NEAR(n4->xMin, 90 + 225 + 5.4, 0.5);
+    EXPECT_NEAR(wide->xMin, 90 + 5.4, 0.5);
+    // Two rows of 50 points: the merged cell's text sits in the middle, between Up and Down.
+    const double middle = (tall->yMin + tall->yMax) / 2;
+    EXPECT_GT(middle, up->yMax);
+    EXPECT_LT(middle, down->yMin);
+    EXPECT_NEAR(down->yMin - up->yMin, 50, 1);
+}
+
+// \trrh: at least, or exactly (what does not fit is cut, the next row keeps its place); space
+// before and after at a cell's top and bottom makes its row taller; Word's \clpadt is the left
+// padding.
+TEST(TableLayout, RowHeightsPaddingAndCellSpacing) {
+    const RenderedPdf pdf = printed(
+        "\\trowd\\trgaph108\\trrh1440\\cellx3000\\pard\\intbl Least\\cell\\row"
+        "\\trowd\\trgaph108\\trrh-300\\cellx3000\\pard\\intbl Exact\\par cut\\par off\\cell\\row"
+        "\\trowd\\trgaph108\\clpadt720\\clpadft3\\clpadl0\\clpadfl3\\cellx3000"
+        "\\pard\\intbl\\sb400\\sa600 Padded\\cell\\row"
+        "\\trowd\\trgaph108\\cellx3000\\pard\\intbl Last\\cell\\row");
+    const auto least = pdf.find("Least"), exact = pdf.find("Exact");
+    const auto padded = pdf.find("Padded"), last = pdf.find("Last");
+    ASSERT_TRUE(least && exact && padded && last);
+    EXPECT_NEAR(exact->yMin - least->yMin, 72, 1);
+    EXPECT_NEAR(padded->yMin - exact->yMin, 15 + 20, 1);
+    EXPECT_NEAR(padded->xMin, 90 + 36, 0.5);
+    EXPECT_NEAR(last->yMin - padded->yMin, 13.8 + 30, 1);
+}
+
+// More \cell than \cellx: every cell stays inside the table, none lands in the margin.
+TEST(TableLayout, CellsWithoutBoundariesStayInsideTheTable) {
+    const RenderedPdf pdf =
+        printed("\\trowd\\cellx8000\\pard\\intbl A1\\cell B1\\cell C1\\cell D1\\cell\\row");
+    double right = 0;
+    for (const char* word : {"A1", "B1", "C1", "D1"}) {
+        const auto found = pdf.find(word);
+        ASSERT_TRUE(found) << word;
+        EXPECT_GT(found->xMin, right) << word;
+        right = found->xMax;
+    }
+    EXPECT_LT(right, 90 + 400);
+}
+
+// A row taller than what is left of a page goes on, split between lines, on the next; a nested
+// table wider than its cell is fitted into it; a blank paragraph keeps two tables apart.
+TEST(TableLayout, LongRowsSplitAndNestedTablesFitTheirCell) {
+    std::string lines;
+    for (int i = 0; i < 90; ++i) lines += "Line" + std::to_string(i) + "\\par ";
+    const RenderedPdf pdf = printed(
+        "\\trowd\\cellx4000\\pard\\intbl " + lines + "End\\cell\\row\\pard\\par" +
+        "\\trowd\\cellx3000\\pard\\intbl Outer\\par" +
+        "\\trowd\\cellx5000\\cellx10000\\pard\\intbl\\itap2 Left\\nestcell Right\\nestcell" +
+        "{\\*\\nesttableprops\\trowd\\cellx5000\\cellx10000\\nestrow}\\pard\\intbl\\itap1\\cell" +
+        "\\trowd\\cellx3000\\row");
+    ASSERT_GE(pdf.pages(), 2);
+    const std::vector<Word> words = pdf.words();
+    for (int i = 0; i < 90; ++i) EXPECT_EQ(count(words, "Line" + std::to_string(i)), 1) << i;
+    for (const Word& word : words) EXPECT_LT(word.yMax, 792 - 72 + 1) << word.text;
+    const auto end = pdf.find("End"), outer = pdf.find("Outer"), right = pdf.find("Right");
+    ASSERT_TRUE(end && outer && right);
+    // The blank paragraph between the tables.
+    EXPECT_TRUE(outer->page > end->page || outer->yMin > end->yMax + 13);
+    EXPECT_LT(right->xMax, 90 + 150 + 1);  // inside its 150-point cell
+}
+
+}  // namespace
+}  // namespace vellumor::testing
