@@ -297,7 +297,9 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
     QTextBlockFormat format =
         blockFormat(paragraph.format, state, lineContent(paragraph, charFormat.font()));
-    if (state.blockUnused && format.topMargin() > 0 && cursor.block() == document_.begin())
+    // A table cell's flow keeps that space through its row (see TableLayout).
+    if (state.blockUnused && state.depth == 0 && format.topMargin() > 0 &&
+        cursor.block() == document_.begin())
         insertSpacer(cursor, format);
     if (state.blockUnused) {
         cursor.setBlockFormat(format);
