@@ -79,8 +79,9 @@ void Reader::endCell(int level, std::size_t offset) {
     ensureLevel(story, level);
     closeLevelsAbove(story, level, offset);
     Level& lv = story.levels[static_cast<std::size_t>(level)];
-    if (!story.para.content.empty() || lv.blocks.empty()) {
-        // The cell's last paragraph ends at \cell.
+    {
+        // The cell's last paragraph ends at \cell; after "\par\cell" it is an empty line of
+        // its own, as word processors show it.
         Paragraph paragraph = std::move(story.para);
         story.para = Paragraph{};
         paragraph.format = resolvedParagraphFormat();

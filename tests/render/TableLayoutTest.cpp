@@ -53,22 +53,24 @@ TEST(TableLayout, IrregularGridsAndMergedCellsShowTheirTextOnce) {
 }
 
 // \trrh: at least, or exactly (what does not fit is cut, the next row keeps its place); space
-// before and after at a cell's top and bottom makes its row taller; Word's \clpadt is the left
-// padding.
+// before and after at a cell's top and bottom makes its row taller, so does an empty last
+// paragraph; Word's \clpadt is the left padding.
 TEST(TableLayout, RowHeightsPaddingAndCellSpacing) {
     const RenderedPdf pdf = printed(
         "\\trowd\\trgaph108\\trrh1440\\cellx3000\\pard\\intbl Least\\cell\\row"
         "\\trowd\\trgaph108\\trrh-300\\cellx3000\\pard\\intbl Exact\\par cut\\par off\\cell\\row"
         "\\trowd\\trgaph108\\clpadt720\\clpadft3\\clpadl0\\clpadfl3\\cellx3000"
         "\\pard\\intbl\\sb400\\sa600 Padded\\cell\\row"
+        "\\trowd\\trgaph108\\cellx3000\\pard\\intbl Blank\\par\\cell\\row"
         "\\trowd\\trgaph108\\cellx3000\\pard\\intbl Last\\cell\\row");
     const auto least = pdf.find("Least"), exact = pdf.find("Exact");
-    const auto padded = pdf.find("Padded"), last = pdf.find("Last");
-    ASSERT_TRUE(least && exact && padded && last);
+    const auto padded = pdf.find("Padded"), blank = pdf.find("Blank"), last = pdf.find("Last");
+    ASSERT_TRUE(least && exact && padded && blank && last);
     EXPECT_NEAR(exact->yMin - least->yMin, 72, 1);
     EXPECT_NEAR(padded->yMin - exact->yMin, 15 + 20, 1);
     EXPECT_NEAR(padded->xMin, 90 + 36, 0.5);
-    EXPECT_NEAR(last->yMin - padded->yMin, 13.8 + 30, 1);
+    EXPECT_NEAR(blank->yMin - padded->yMin, 13.8 + 30, 1);
+    EXPECT_NEAR(last->yMin - blank->yMin, 2 * 13.8, 1);  // "\\par\\cell" keeps its empty line
 }
 
 // More \cell than \cellx: every cell stays inside the table, none lands in the margin.
