@@ -46,6 +46,15 @@ void Reader::ensureLevel(Story& s, int level) {
 void Reader::closeLevelsAbove(Story& s, int level, std::size_t offset) {
     while (static_cast<int>(s.levels.size()) > level + 1) {
         Level& top = s.levels.back();
+        if (!top.blocks.empty() && top.rowCells.empty() && top.table.rows.empty()) {
+            // Table paragraphs that no \cell ever ends (a stray \intbl in a note, say) are
+            // paragraphs of the level around them, not a table.
+            warn(offset, "table paragraph without \\cell; kept as a paragraph");
+            std::vector<Block> blocks = std::move(top.blocks);
+            s.levels.pop_back();
+            for (Block& block : blocks) s.levels.back().blocks.push_back(std::move(block));
+            continue;
+        }
         if (!top.blocks.empty()) {
             warn(offset, "table cell without \\cell at the end of a table; closed");
             TableCell cell;

@@ -109,5 +109,21 @@ TEST(TableLayout, LongRowsSplitAndNestedTablesFitTheirCell) {
     EXPECT_LT(right->xMax, 90 + 150 + 1);  // inside its 150-point cell
 }
 
+// A footer's table lays out in the footer; a note paragraph marked \\intbl that no \\cell ends
+// stays a note, printed under its number at the foot of the page.
+TEST(TableLayout, TablesInFootersAndStrayTableParagraphsInNotes) {
+    const RenderedPdf pdf = printed(
+        "{\\footer\\trowd\\cellx3000\\cellx6000\\pard\\intbl FootA\\cell FootB\\cell\\row}"
+        "\\pard Body\\chftn{\\footnote\\pard\\intbl\\chftn Noted\\par}\\par After\\par");
+    const auto foot = pdf.find("FootA"), footB = pdf.find("FootB");
+    const auto noted = pdf.find("Noted"), after = pdf.find("After");
+    ASSERT_TRUE(foot && footB && noted && after);
+    EXPECT_NE(pdf.text().find("1Noted"), std::string::npos);
+    EXPECT_NEAR(foot->yMin, footB->yMin, 0.1);
+    EXPECT_GT(footB->xMin, foot->xMax + 50);
+    EXPECT_GT(noted->yMin, after->yMax + 72);
+    EXPECT_GT(foot->yMin, noted->yMax);
+}
+
 }  // namespace
 }  // namespace vellumor::testing
