@@ -309,8 +309,10 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         cursor.insertBlock(format, charFormat);
     }
     if (noteMark) {
-        rtf::CharFormat mark = noteMark->note->format;
-        mark.position = rtf::VerticalPosition::Superscript;
+        // The number at the foot as the note's own text formats it; raised when it gives none.
+        const rtf::NoteReference& note = *noteMark->note;
+        rtf::CharFormat mark = note.numberFormat.value_or(note.format);
+        if (!note.numberFormat) mark.position = rtf::VerticalPosition::Superscript;
         cursor.insertText(noteMark->mark, toQtFormat(mark, context_.fonts, context_.units));
     }
     if (paragraph.marker) {
@@ -375,7 +377,7 @@ void FlowBuilder::appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& 
     if (note.customMark.empty()) format.position = rtf::VerticalPosition::Superscript;
     const int position = cursor.position();
     cursor.insertText(mark, toQtFormat(format, context_.fonts, context_.units));
-    if (context_.notes && !note.content.empty())
+    if (context_.notes)
         context_.notes->push_back(CollectedNote{mark, note.endnote, &note, position});
 }
 
@@ -386,8 +388,11 @@ void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNo
     state.widthTwips = widthTwips;
     if (withRule) appendRule(cursor, state);
     for (const CollectedNote& note : notes) {
-        bool first = true;
-        for (const rtf::Block& block : note.note->content) {
+        const std::vector<rtf::Block>& content = note.note->content;
+        // A note without text (or that starts with a table) still prints its number.
+        bool first = !content.empty() && std::holds_alternative<rtf::Paragraph>(content[0].content);
+        if (!first) appendParagraph(cursor, rtf::Paragraph{}, state, &note);
+        for (const rtf::Block& block : content) {
             if (const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content))
                 appendParagraph(cursor, *paragraph, state, first ? &note : nullptr);
             else

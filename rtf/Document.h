@@ -135,6 +135,8 @@ struct NoteReference {
     bool endnote = false;
     std::string customMark;  // the writer's mark when it is not automatic numbering
     CharFormat format;       // of the mark in the text
+    // Of the number at the foot: the \chftn in the note's own text; none when it has none.
+    std::optional<CharFormat> numberFormat;
     std::vector<Block> content;
 };
 

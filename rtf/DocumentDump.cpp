@@ -235,7 +235,8 @@ class Dumper {
                 line(indent + 1,
                      std::string(note->endnote ? "endnote" : "footnote") +
                          (note->customMark.empty() ? "" : " mark=" + quote(note->customMark)) +
-                         charFormat(note->format));
+                         charFormat(note->format) +
+                         (note->numberFormat ? " number" + charFormat(*note->numberFormat) : ""));
                 blocks(indent + 2, note->content);
             }
         }

@@ -173,6 +173,11 @@ bool Reader::applyBreakWord(const ControlWordInfo& info, bool /*on*/, int /*p*/,
                    offset);
             return true;
         case Op::Chftn:
+            if (Story& current = story(); current.kind == Story::Kind::Note) {
+                // The number at the foot, as the note's text formats it.
+                if (!current.note.numberFormat) current.note.numberFormat = s.chr;
+                return true;
+            }
             chftnSeen_ = true;
             chftnFormat_ = s.chr;
             return true;  // the automatic note mark: the renderer numbers notes

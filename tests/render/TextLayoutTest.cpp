@@ -96,5 +96,27 @@ TEST(TextLayout, LetterSpacingScalingAndWordsOnlyUnderline) {
     EXPECT_EQ(inkBelow(under->xMax + 4, end->xMin - 4), 0);
 }
 
+TEST(TextLayout, FootnoteNumbersTakeTheNotesOwnFormat) {
+    rtf::CharFormat raised;
+    raised.position = rtf::VerticalPosition::Superscript;
+    rtf::NoteReference plainNumber, empty;
+    plainNumber.format = empty.format = raised;
+    plainNumber.numberFormat = rtf::CharFormat{};  // the note writes its \chftn unraised
+    plainNumber.content.push_back(block(paragraph(" noted text")));
+    rtf::Paragraph body = paragraph("Body");
+    body.content.push_back(plainNumber);
+    body.content.push_back(run(" more"));
+    body.content.push_back(empty);
+    const RenderedPdf pdf(document({block(body)}));
+    const auto text = pdf.find("noted");
+    const std::vector<Word> words = pdf.words();
+    ASSERT_TRUE(text) << pdf.text();
+    std::vector<Word> footNumbers;
+    for (const Word& w : words)
+        if ((w.text == "1" || w.text == "2") && w.yMin > 400) footNumbers.push_back(w);
+    ASSERT_EQ(footNumbers.size(), 2u) << pdf.text();    // the empty note prints its number too
+    EXPECT_NEAR(footNumbers[0].yMax, text->yMax, 0.5);  // on the note's baseline, not raised
+}
+
 }  // namespace
 }  // namespace vellumor::testing
