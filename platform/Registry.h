@@ -18,6 +18,7 @@ inline constexpr long kAccessDenied = 5;   // ERROR_ACCESS_DENIED
 inline constexpr long kInvalidHandle = 6;  // ERROR_INVALID_HANDLE
 inline constexpr long kMoreData = 234;     // ERROR_MORE_DATA
 inline constexpr long kBadPathName = 161;  // ERROR_BAD_PATHNAME
+inline constexpr long kCorrupt = 1015;     // ERROR_REGISTRY_CORRUPT: the hive cannot be read
 }  // namespace registry_status
 
 inline constexpr std::uint32_t kKeyAllAccessNoRead = 0x3F;
@@ -43,6 +44,8 @@ class Registry {
     virtual long RegQueryValueExA(RegistryKey key, const std::string& valueName,
                                   std::string& text) = 0;
     virtual long RegCloseKey(RegistryKey key) = 0;
+    // Where a hive is kept, for messages about it (a corrupt one); "" when nothing to name.
+    virtual std::string hiveLocation(RegistryHive /*hive*/) const { return {}; }
 };
 
 }  // namespace vellumor

@@ -1,10 +1,10 @@
 #include "platform/posix/PosixPrinters.h"
 
-#include <QDir>
 #include <QSettings>
 
 #include "platform/PlatformError.h"
 #include "platform/posix/PlatformRoot.h"
+#include "platform/posix/SharedSettingsFile.h"
 
 namespace vellumor {
 namespace {
@@ -29,6 +29,19 @@ std::vector<PrinterEntry> readTable(QSettings& settings) {
 
 bool sameName(const std::string& a, const std::string& b) {
     return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// A table Qt cannot parse is named as corrupt rather than read as "no printers".
+void refuseCorrupt(const QSettings& settings, const std::string& file) {
+    if (settings.status() == QSettings::FormatError)
+        throw PlatformError(error_number::kDeviceIoError,
+                            "Device I/O error: " + corruptFileText("the printer table", file));
+}
+
+// For a change, under the table's write lock: a corrupt table is copied aside first, as the
+// change rewrites it with what Qt could read.
+void keepCopyIfCorrupt(const QSettings& settings, const std::string& file) {
+    if (settings.status() == QSettings::FormatError) keepCorruptCopy(file);
 }
 
 PlatformError cannotWrite(const std::string& file) {
@@ -57,7 +70,9 @@ std::string PosixPrinters::tableFile() const {
 }
 
 std::vector<PrinterEntry> PosixPrinters::printers() const {
-    QSettings settings(QString::fromStdString(tableFile()), QSettings::IniFormat);
+    const auto table = openSettingsFile(tableFile());
+    QSettings& settings = *table;
+    refuseCorrupt(settings, tableFile());
     return readTable(settings);
 }
 
@@ -68,7 +83,9 @@ std::optional<PrinterEntry> PosixPrinters::find(const std::string& name) const {
 }
 
 std::optional<std::string> PosixPrinters::defaultPrinter() const {
-    QSettings settings(QString::fromStdString(tableFile()), QSettings::IniFormat);
+    const auto table = openSettingsFile(tableFile());
+    QSettings& settings = *table;
+    refuseCorrupt(settings, tableFile());
     const std::string name = settings.value(kDefaultEntry).toString().toStdString();
     if (name.empty()) return std::nullopt;
     return name;
@@ -84,8 +101,10 @@ std::string PosixPrinters::defaultPrinterName() {
 
 bool PosixPrinters::addPrinter(const std::string& name, const std::string& driverCommand) {
     if (name.empty()) throw PlatformError::invalidArgument();
-    QDir().mkpath(QString::fromStdString(root_));
-    QSettings settings(QString::fromStdString(tableFile()), QSettings::IniFormat);
+    const SettingsWriteLock writing(tableFile());
+    const auto table = openSettingsFile(tableFile());
+    QSettings& settings = *table;
+    keepCopyIfCorrupt(settings, tableFile());
     std::vector<PrinterEntry> entries = readTable(settings);
     bool found = false;
     for (PrinterEntry& entry : entries) {
@@ -104,29 +123,33 @@ bool PosixPrinters::addPrinter(const std::string& name, const std::string& drive
     }
     settings.endArray();
     settings.sync();
-    if (settings.status() != QSettings::NoError) throw cannotWrite(tableFile());
+    // A table read as corrupt keeps saying so after it has been rewritten; only access counts.
+    if (settings.status() == QSettings::AccessError) throw cannotWrite(tableFile());
     return true;
 }
 
 void PosixPrinters::setDefaultPrinter(const std::string& name) {
+    const SettingsWriteLock writing(tableFile());
+    const auto table = openSettingsFile(tableFile());
+    QSettings& settings = *table;
+    keepCopyIfCorrupt(settings, tableFile());
     std::string spelling;
     if (!name.empty()) {
-        const auto entry = find(name);
-        if (!entry)
+        for (const PrinterEntry& entry : readTable(settings))
+            if (sameName(entry.name, name)) spelling = entry.name;
+        if (spelling.empty())
             throw PlatformError(
                 kInvalidPrinterNameError,
                 "The printer name is invalid: no printer named \"" + name + "\" is installed");
-        spelling = entry->name;
     }
-    QDir().mkpath(QString::fromStdString(root_));
-    QSettings settings(QString::fromStdString(tableFile()), QSettings::IniFormat);
     if (!settings.isWritable()) throw cannotWrite(tableFile());
     if (spelling.empty())
         settings.remove(kDefaultEntry);
     else
         settings.setValue(kDefaultEntry, QString::fromStdString(spelling));
     settings.sync();
-    if (settings.status() != QSettings::NoError) throw cannotWrite(tableFile());
+    // A table read as corrupt keeps saying so after it has been rewritten; only access counts.
+    if (settings.status() == QSettings::AccessError) throw cannotWrite(tableFile());
 }
 
 std::unique_ptr<NetworkObject> PosixPrinters::create(const std::string& programId) {

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "platform/posix/PlatformRoot.h"
+#include "platform/posix/SharedSettingsFile.h"
 
 namespace vellumor {
 namespace {
@@ -82,10 +83,20 @@ std::string textOf(const QVariant& value) {
     return value.toString().toStdString();
 }
 
+// For a read: the hive as Qt read it, or why it cannot be used.
+long readStatus(const QSettings& settings) {
+    switch (settings.status()) {
+        case QSettings::NoError: return registry_status::kSuccess;
+        case QSettings::FormatError: return registry_status::kCorrupt;
+        default: return registry_status::kAccessDenied;
+    }
+}
+
 long syncStatus(QSettings& settings) {
     settings.sync();
-    return settings.status() == QSettings::NoError ? registry_status::kSuccess
-                                                   : registry_status::kAccessDenied;
+    // A hive read as corrupt keeps saying so after it has been rewritten; only access counts.
+    return settings.status() == QSettings::AccessError ? registry_status::kAccessDenied
+                                                       : registry_status::kSuccess;
 }
 
 }  // namespace
@@ -108,8 +119,15 @@ std::optional<RegistryHive> PosixRegistry::hiveByName(const std::string& name) {
 }
 
 std::unique_ptr<QSettings> PosixRegistry::openHive(RegistryHive hive) const {
-    return std::make_unique<QSettings>(QString::fromStdString(hiveFile(hive)),
-                                       QSettings::IniFormat);
+    return openSettingsFile(hiveFile(hive));
+}
+
+// For a change (taken under the hive's write lock): a corrupt hive is copied aside first, as
+// the change rewrites it with what Qt could read.
+std::unique_ptr<QSettings> PosixRegistry::openHiveForChange(RegistryHive hive) const {
+    auto settings = openHive(hive);
+    if (settings->status() == QSettings::FormatError) keepCorruptCopy(hiveFile(hive));
+    return settings;
 }
 
 RegistryKey PosixRegistry::newHandle(RegistryHive hive, std::vector<std::string> path) {
@@ -124,8 +142,9 @@ long PosixRegistry::RegCreateKeyExA(RegistryHive hive, const std::string& subKey
     if (!path) return registry_status::kBadPathName;
     if (!QDir().mkpath(QString::fromStdString(root_ + "/registry")))
         return registry_status::kAccessDenied;
-    const auto settings = openHive(hive);
-    if (settings->status() != QSettings::NoError) return registry_status::kAccessDenied;
+    const SettingsWriteLock writing(hiveFile(hive));
+    const auto settings = openHiveForChange(hive);
+    if (settings->status() == QSettings::AccessError) return registry_status::kAccessDenied;
     // Every missing key along the path comes into being, under the spelling of those that exist.
     bool created = false;
     QString spelling;
@@ -153,7 +172,8 @@ long PosixRegistry::RegOpenKeyA(RegistryHive hive, const std::string& subKey, Re
     const auto path = splitKeyPath(subKey);
     if (!path) return registry_status::kBadPathName;
     const auto settings = openHive(hive);
-    if (settings->status() != QSettings::NoError) return registry_status::kAccessDenied;
+    if (const long status = readStatus(*settings); status != registry_status::kSuccess)
+        return status;
     if (!findSection(*settings, *path)) return registry_status::kFileNotFound;
     key = newHandle(hive, *path);
     return registry_status::kSuccess;
@@ -163,8 +183,9 @@ long PosixRegistry::RegSetValueExA(RegistryKey key, const std::string& valueName
                                    const std::string& text) {
     const auto handle = handles_.find(key);
     if (handle == handles_.end()) return registry_status::kInvalidHandle;
-    const auto settings = openHive(handle->second.hive);
-    if (settings->status() != QSettings::NoError || !settings->isWritable())
+    const SettingsWriteLock writing(hiveFile(handle->second.hive));
+    const auto settings = openHiveForChange(handle->second.hive);
+    if (settings->status() == QSettings::AccessError || !settings->isWritable())
         return registry_status::kAccessDenied;
     const auto section = findSection(*settings, handle->second.path);
     if (!section) return registry_status::kFileNotFound;  // the key went away meanwhile
@@ -183,7 +204,8 @@ long PosixRegistry::RegQueryValueA(RegistryKey key, const std::string& subKey, s
     std::vector<std::string> path = handle->second.path;
     path.insert(path.end(), below->begin(), below->end());
     const auto settings = openHive(handle->second.hive);
-    if (settings->status() != QSettings::NoError) return registry_status::kAccessDenied;
+    if (const long status = readStatus(*settings); status != registry_status::kSuccess)
+        return status;
     const auto section = findSection(*settings, path);
     if (!section) return registry_status::kFileNotFound;
     std::string value;
@@ -199,7 +221,8 @@ long PosixRegistry::RegQueryValueExA(RegistryKey key, const std::string& valueNa
     const auto handle = handles_.find(key);
     if (handle == handles_.end()) return registry_status::kInvalidHandle;
     const auto settings = openHive(handle->second.hive);
-    if (settings->status() != QSettings::NoError) return registry_status::kAccessDenied;
+    if (const long status = readStatus(*settings); status != registry_status::kSuccess)
+        return status;
     const auto section = findSection(*settings, handle->second.path);
     if (!section) return registry_status::kFileNotFound;
     const auto entry = findEntry(*settings, *section, valueEntry(valueName));

@@ -1,7 +1,9 @@
 #pragma once
 // The registry hives HKEY_CURRENT_USER and HKEY_CLASSES_ROOT as Qt settings files under
 // <platform root>/registry/, shared by every process of the user: each write is locked, replaces
-// the file atomically and is on disk before the call returns.
+// the file atomically and is on disk before the call returns. A change (creating a key, setting
+// a value) reads and writes the hive under its write lock, so concurrent changes all land; a
+// hive Qt cannot parse reads as kCorrupt and is copied aside before a change rewrites it.
 //
 // In a hive file every key is one section named by its full path ("\" between names); its
 // default value is stored as "@", a named value under its name (a name that starts with "@"
@@ -37,6 +39,7 @@ class PosixRegistry final : public Registry {
     long RegCloseKey(RegistryKey key) override;
 
     std::string hiveFile(RegistryHive hive) const;
+    std::string hiveLocation(RegistryHive hive) const override { return hiveFile(hive); }
     // "HKEY_CURRENT_USER" / "HKCU" and "HKEY_CLASSES_ROOT" / "HKCR", in any case.
     static std::optional<RegistryHive> hiveByName(const std::string& name);
 
@@ -46,6 +49,7 @@ class PosixRegistry final : public Registry {
         std::vector<std::string> path;  // names below the hive
     };
     std::unique_ptr<QSettings> openHive(RegistryHive hive) const;
+    std::unique_ptr<QSettings> openHiveForChange(RegistryHive hive) const;
     RegistryKey newHandle(RegistryHive hive, std::vector<std::string> path);
 
     std::string root_;

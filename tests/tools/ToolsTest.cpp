@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/posix/PosixPrinters.h"
 #include "support/TempFolder.h"
@@ -46,6 +48,15 @@ std::string contents(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The copies kept of corrupt files in a folder.
+std::vector<std::string> corruptCopies(const std::string& folder) {
+    std::vector<std::string> copies;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos)
+            copies.push_back(entry.path());
+    return copies;
 }
 
 class ToolsTest : public ::testing::Test {
@@ -184,6 +195,56 @@ TEST_F(ToolsTest, RtfPrintBatchNamesAsTheExportRunAndFailsOnlyTheBadDocuments) {
     const ToolRun help = run("rtf-print", {"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--jobs N"), std::string::npos);
+}
+
+TEST_F(ToolsTest, ConcurrentRegistryWritesAllLand) {
+    constexpr int kWriters = 50;
+    const QString key = "HKCU\\Software\\Many";
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int i = 0; i < kWriters; ++i) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(
+            QString::fromStdString(binDir() + "/vellumor-platform"),
+            {"reg", "set", key, "Value" + QString::number(i), QString::number(i)});
+    }
+    for (auto& writer : writers) ASSERT_TRUE(writer->waitForFinished(30000));
+    for (int i = 0; i < kWriters; ++i)
+        EXPECT_EQ(run("vellumor-platform", {"reg", "query", key, "Value" + QString::number(i)}).out,
+                  std::to_string(i) + "\n");
+}
+
+TEST_F(ToolsTest, ACorruptHiveOrPrinterTableIsNamedAndCopiedAsideBeforeARewrite) {
+    ASSERT_EQ(run("vellumor-platform", {"install"}).status, 0);
+    const std::string hive = root.path() + "/registry/HKEY_CURRENT_USER.ini";
+    const std::string cut = "[Software\\Brindlecove PDF Wri";
+    std::ofstream(hive, std::ios::binary) << cut;
+    const QString key = "HKCU\\Software\\Brindlecove PDF Writer";
+    const ToolRun query = run("vellumor-platform", {"reg", "query", key, "OutputFile"});
+    EXPECT_EQ(query.status, 1);
+    EXPECT_NE(query.err.find("the registry file " + hive + " is corrupt"), std::string::npos)
+        << query.err;
+    // The driver names it too, instead of calling the key missing.
+    const std::string document = files.file("a.rtf", "{\\rtf1 a}");
+    const ToolRun print = run("rtf-print", {"/p", QString::fromStdString(document)});
+    EXPECT_NE(print.err.find(hive + " is corrupt"), std::string::npos) << print.err;
+
+    EXPECT_EQ(run("vellumor-platform", {"reg", "set", key, "OutputFile", "/x.pdf"}).status, 0);
+    EXPECT_EQ(run("vellumor-platform", {"reg", "query", key, "OutputFile"}).out, "/x.pdf\n");
+    const std::vector<std::string> copies = corruptCopies(root.path() + "/registry");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(contents(copies[0]), cut);
+
+    const std::string table = root.path() + "/printers.ini";
+    std::ofstream(table, std::ios::binary)
+        << "[Printers]\nsize=1\n1\\Name=Brindlecove\nbroken line\n";
+    const ToolRun noTable = run("rtf-print", {"/p", QString::fromStdString(document)});
+    EXPECT_EQ(noTable.status, 1);
+    EXPECT_NE(noTable.err.find("the printer table " + table + " is corrupt"), std::string::npos)
+        << noTable.err;
+    // Choosing the default printer rewrites the table with what could be read.
+    EXPECT_EQ(run("vellumor-platform", {"printers", "default", "brindlecove"}).status, 0);
+    EXPECT_EQ(run("vellumor-platform", {"printers", "default"}).out, "Brindlecove\n");
+    EXPECT_EQ(corruptCopies(root.path()).size(), 1u);
 }
 
 }  // namespace

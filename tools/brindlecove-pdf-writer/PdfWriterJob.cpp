@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/posix/SafeFiles.h"
+#include "platform/posix/SharedSettingsFile.h"
 #include "shell/Product.h"
 
 namespace vellumor::pdfwriter {
@@ -103,7 +104,11 @@ JobOutcome publish(int spool, const std::string& target, const std::string& docu
 JobOutcome writeJob(Registry& registry, const std::string& spoolPath, bool hasDisplay,
                     const std::string& documentPath) {
     RegistryKey key = 0;
-    if (registry.RegOpenKeyA(RegistryHive::CurrentUser, kKeyPath, key) != registry_status::kSuccess)
+    const long opened = registry.RegOpenKeyA(RegistryHive::CurrentUser, kKeyPath, key);
+    if (opened == registry_status::kCorrupt)
+        return refuse(
+            corruptFileText("the registry file", registry.hiveLocation(RegistryHive::CurrentUser)));
+    if (opened != registry_status::kSuccess)
         return refuse("no output file is set: the key " + kKeyText + " is missing");
     const std::optional<std::string> outputFile = readValue(registry, key, "OutputFile");
     const std::optional<std::string> bypass = readValue(registry, key, "BypassSaveAs");

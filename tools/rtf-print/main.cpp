@@ -161,25 +161,35 @@ int runDriver(const std::string& document, const vellumor::PrinterEntry& printer
     return 1;
 }
 
-// printerName nullopt: the default printer.
-int printDocument(const std::string& document, const std::optional<std::string>& printerName) {
+// The printer a job goes to (printerName nullopt: the default printer); nullopt, with the
+// reason reported, when there is none.
+std::optional<vellumor::PrinterEntry> choosePrinter(const std::string& document,
+                                                    const std::optional<std::string>& printerName) {
     vellumor::PosixPrinters table;
-    std::string name = printerName.value_or("");
-    if (!printerName) {
-        const std::optional<std::string> defaultName = table.defaultPrinter();
-        if (!defaultName) {
-            fail(document +
-                 ": no default printer is set; choose one with "
-                 "\"vellumor-platform printers default <name>\"");
-            return 1;
+    try {
+        std::string name = printerName.value_or("");
+        if (!printerName) {
+            const std::optional<std::string> defaultName = table.defaultPrinter();
+            if (!defaultName) {
+                fail(document +
+                     ": no default printer is set; choose one with "
+                     "\"vellumor-platform printers default <name>\"");
+                return std::nullopt;
+            }
+            name = *defaultName;
         }
-        name = *defaultName;
-    }
-    const std::optional<vellumor::PrinterEntry> printer = table.find(name);
-    if (!printer || printer->driverCommand.empty()) {
+        std::optional<vellumor::PrinterEntry> printer = table.find(name);
+        if (printer && !printer->driverCommand.empty()) return printer;
         fail(document + ": the printer \"" + name + "\" is not installed");
-        return 1;
+    } catch (const vellumor::PlatformError& failure) {  // a corrupt printer table
+        fail(document + ": " + failure.description());
     }
+    return std::nullopt;
+}
+
+int printDocument(const std::string& document, const std::optional<std::string>& printerName) {
+    const std::optional<vellumor::PrinterEntry> printer = choosePrinter(document, printerName);
+    if (!printer) return 1;
     const SpoolFolder spoolFolder;
     if (spoolFolder.path().empty()) {
         fail(document + ": no temporary folder for the print job: " +

@@ -11,6 +11,7 @@
 #include "platform/posix/PlatformRoot.h"
 #include "platform/posix/PosixPrinters.h"
 #include "platform/posix/PosixRegistry.h"
+#include "platform/posix/SharedSettingsFile.h"
 #include "platform/posix/StandInRegistration.h"
 #include "shell/Product.h"
 
@@ -47,15 +48,14 @@ std::optional<std::pair<RegistryHive, std::string>> splitHive(const std::string&
     return std::make_pair(*hive, slash == std::string::npos ? "" : fullKey.substr(slash + 1));
 }
 
-std::optional<std::string> queryValue(PosixRegistry& registry, RegistryHive hive,
-                                      const std::string& key, const std::string& name) {
+long queryValue(PosixRegistry& registry, RegistryHive hive, const std::string& key,
+                const std::string& name, std::string& text) {
     RegistryKey handle = 0;
-    if (registry.RegOpenKeyA(hive, key, handle) != status::kSuccess) return std::nullopt;
-    std::string text;
+    if (const long opened = registry.RegOpenKeyA(hive, key, handle); opened != status::kSuccess)
+        return opened;
     const long result = registry.RegQueryValueExA(handle, name, text);
     registry.RegCloseKey(handle);
-    if (result != status::kSuccess) return std::nullopt;
-    return text;
+    return result;
 }
 
 long setValue(PosixRegistry& registry, RegistryHive hive, const std::string& key,
@@ -92,11 +92,15 @@ int reg(const std::vector<std::string>& args) {
     PosixRegistry registry;
     if (args[0] == "query" && args.size() <= 3) {
         const std::string name = args.size() == 3 ? args[2] : "";
-        const auto text = queryValue(registry, key->first, key->second, name);
-        if (!text)
+        std::string text;
+        const long result = queryValue(registry, key->first, key->second, name, text);
+        if (result == status::kCorrupt)
+            return fail(
+                vellumor::corruptFileText("the registry file", registry.hiveFile(key->first)));
+        if (result != status::kSuccess)
             return fail(name.empty() ? args[1] + " has no default value"
                                      : args[1] + " has no value \"" + name + "\"");
-        std::printf("%s\n", text->c_str());
+        std::printf("%s\n", text.c_str());
         return 0;
     }
     if (args[0] == "set" && args.size() == 4) {
