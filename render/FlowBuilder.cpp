@@ -206,8 +206,13 @@ QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tab
     const int lineStart = format.leftIndentTwips + format.firstLineIndentTwips + extraLeft;
     QList<QTextOption::Tab> result;
     int last = lineStart;
+    // A right-aligned stop past the right indent (a table of contents' page numbers in the
+    // margin) would break the line before it, as lines cannot run past the text's edge: the
+    // stop moves to that edge and the number stays on its line.
+    const int rightEdge = widthTwips - format.rightIndentTwips + extraLeft;
     for (const rtf::TabStop& stop : tabs) {
-        const int position = stop.positionTwips + extraLeft;
+        int position = stop.positionTwips + extraLeft;
+        if (stop.kind != rtf::TabStop::Kind::Left) position = std::min(position, rightEdge);
         if (position <= lineStart) continue;
         result.append(toQtTab(stop, units.scaled(position - lineStart)));
         last = std::max(last, position);

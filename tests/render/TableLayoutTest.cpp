@@ -116,7 +116,8 @@ TEST(TableLayout, TablesInFootersAndStrayTableParagraphsInNotes) {
         "{\\footer\\trowd\\cellx3000\\cellx6000\\pard\\intbl FootA\\cell FootB\\cell\\row}"
         "\\pard Body\\chftn{\\footnote\\pard\\intbl\\chftn Noted\\par}\\par After\\par");
     const auto foot = pdf.find("FootA"), footB = pdf.find("FootB");
-    const auto noted = pdf.find("Noted"), after = pdf.find("After");
+    // The note's \chftn is not raised, so its number prints in line: one word with the text.
+    const auto noted = pdf.find("1Noted"), after = pdf.find("After");
     ASSERT_TRUE(foot && footB && noted && after);
     EXPECT_NE(pdf.text().find("1Noted"), std::string::npos);
     EXPECT_NEAR(foot->yMin, footB->yMin, 0.1);

@@ -118,5 +118,16 @@ TEST(TextLayout, FootnoteNumbersTakeTheNotesOwnFormat) {
     EXPECT_NEAR(footNumbers[0].yMax, text->yMax, 0.5);  // on the note's baseline, not raised
 }
 
+TEST(TextLayout, RightTabStopPastTheMarginKeepsThePageNumberOnItsLine) {
+    rtf::ParagraphFormat toc;
+    toc.tabs = {{9000, rtf::TabStop::Kind::Right, rtf::TabStop::Leader::Dots}};
+    const RenderedPdf pdf(document({block(paragraph("Chapter\t12", toc))}));
+    const auto chapter = pdf.find("Chapter"), number = pdf.find("12");
+    ASSERT_TRUE(chapter && number);
+    EXPECT_NEAR(number->yMin, chapter->yMin, 0.5);
+    EXPECT_NEAR(number->xMax, 612 - 90, 1.0);  // at the text's right edge
+    EXPECT_NE(pdf.text().find("Chapter ....."), std::string::npos) << pdf.text();
+}
+
 }  // namespace
 }  // namespace vellumor::testing
