@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <new>
+#include <stdexcept>
 
 #include "platform/posix/SafeFiles.h"
 #include "render/FileKind.h"
@@ -101,6 +102,8 @@ RenderOutcome renderDocumentToPdf(const std::string& inputPath, QIODevice& pdf) 
         return renderBytes(std::move(bytes), name, pdf);
     } catch (const std::bad_alloc&) {
         outcome.error = name + ": not enough memory to lay the document out";
+    } catch (const std::length_error& e) {  // more pages than the layout can hold
+        outcome.error = name + ": " + e.what();
     } catch (const std::exception& e) {
         outcome.error = name + ": the document could not be laid out (" + e.what() + ")";
     }

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "render/Decorations.h"
@@ -220,9 +222,28 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     return run;
 }
 
+// Qt keeps text positions in 26.6 fixed point, so a flow taller than 2^25 pixels (about 5,000
+// pages at the PDF's resolution) wraps around and would print as one blank page. Such a flow is
+// refused with a reason instead; the caller reports it as the document's failure.
+void refuseOverlongFlow(QTextDocument& doc) {
+    constexpr qreal kTallestFlowPx = 33554431.0;
+    QAbstractTextDocumentLayout& layout = *doc.documentLayout();
+    qreal previousTop = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QRectF box = layout.blockBoundingRect(block);
+        if (box.top() < previousTop || box.bottom() >= kTallestFlowPx)
+            throw std::length_error(
+                "it is too long to lay out: one section runs past " +
+                std::to_string(static_cast<int>(kTallestFlowPx / doc.pageSize().height())) +
+                " pages; split it into smaller documents or sections");
+        previousTop = box.top();
+    }
+}
+
 void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes) {
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
+    refuseOverlongFlow(doc);
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
         breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());

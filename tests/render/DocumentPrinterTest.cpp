@@ -97,6 +97,15 @@ TEST_F(DocumentPrinterTest, OtherTypesFailWithOneLineNamingDocumentAndType) {
     }
 }
 
+TEST_F(DocumentPrinterTest, ADocumentTooLongToLayOutFailsInsteadOfPrintingBlank) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int page = 1; page <= 20000; ++page) rtf += "Page " + std::to_string(page) + "\\page\n";
+    const Printed printed = print("long.rtf", rtf + "}");
+    EXPECT_FALSE(printed.outcome.ok);
+    EXPECT_EQ(printed.outcome.error.rfind("long.rtf: it is too long to lay out", 0), 0u)
+        << printed.outcome.error;
+}
+
 TEST_F(DocumentPrinterTest, MissingFileFailsWithItsName) {
     const render::RenderOutcome outcome =
         render::renderDocumentToPdf(folder_.path() + "/absent.rtf", folder_.path() + "/a.pdf");
