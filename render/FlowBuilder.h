@@ -48,11 +48,13 @@ inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
 inline constexpr int kKeepTogetherProperty = QTextFormat::UserProperty + 3;
 
 // A drawing anchored in a paragraph of the flow, painted over (or under) the laid-out page.
-// reservedScaled: the space above the paragraph's text kept free for it (Qt's scaled units).
+// pushesText: the text after its top must go below it; ownShiftPx: how far that moved the
+// anchoring paragraph's own text down (device pixels).
 struct ShapeAnchor {
     const rtf::Shape* shape = nullptr;
     int blockPosition = 0;
-    qreal reservedScaled = 0;
+    bool pushesText = false;
+    qreal ownShiftPx = 0;
 };
 
 struct BuildContext {

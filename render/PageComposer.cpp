@@ -244,6 +244,7 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
     refuseOverlongFlow(doc);
+    keepTextClearOfShapes(doc, run.body.context->shapes, units_, doc.pageSize().height());
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
         breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());
@@ -448,24 +449,19 @@ void Composer::drawShapes(QPainter& painter,
             paintShape(painter, *shape, placeShape(*shape, frame, units_), units_, text);
 }
 
-// The body's drawings on one sheet: each on the page (and column) where its paragraph's text
-// starts, the paragraph's top taken before the room kept for drawings above its text.
+// The body's drawings on one sheet: each on the page (and column) where its paragraph starts,
+// measured before the paragraph's own text moved below a drawing.
 void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind) {
     const PageGeometry g = run.geometry.onSheet(run.firstNumber + paperPage);
     QTextDocument& doc = *run.body.document;
     const qreal pageHeight = doc.pageSize().height();
     std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;
     for (const ShapeAnchor& anchor : run.body.context->shapes) {
-        const QTextBlock block = doc.findBlock(anchor.blockPosition);
-        const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
-        const QTextLayout* lines = block.layout();
-        const qreal textTop = rect.top() + (lines->lineCount() > 0 ? lines->lineAt(0).y() : 0);
-        const int layoutPage = static_cast<int>(std::floor((textTop + 0.5) / pageHeight));
+        const qreal origin = anchorOrigin(doc, anchor);
+        const int layoutPage = static_cast<int>(std::floor((origin + 0.5) / pageHeight));
         if (layoutPage / g.columns != paperPage) continue;
         const int column = layoutPage % g.columns;
         const qreal pageTop = layoutPage * pageHeight;
-        const qreal origin =
-            std::max(pageTop, textTop - units_.pxFromScaled(anchor.reservedScaled));
         const QRectF margin(units_.px(g.marginLeft), units_.px(g.marginTop),
                             units_.px(g.textWidth()), units_.px(g.textHeight()));
         const QRectF columnArea(

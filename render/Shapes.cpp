@@ -106,21 +106,12 @@ long long shapeProperty(const rtf::Shape& shape, const char* name, long long fal
 
 void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, int columnWidthTwips,
                   BuildContext& context) {
-    int reserve = 0;
     for (const rtf::Shape& shape : shapes) {
         const bool pushes = context.shapesPushText &&
                             shape.verticalFrom == rtf::Shape::From::Paragraph &&
                             !shape.behindText && textGoesBelow(shape, columnWidthTwips);
-        if (pushes) reserve = std::max(reserve, shape.bottomTwips);
+        context.shapes.push_back(ShapeAnchor{&shape, cursor.block().position(), pushes, 0});
     }
-    const qreal reserved = context.units.scaled(std::min(reserve, 31680));
-    if (reserved > 0) {
-        QTextBlockFormat format = cursor.blockFormat();
-        format.setTopMargin(format.topMargin() + reserved);
-        cursor.setBlockFormat(format);
-    }
-    for (const rtf::Shape& shape : shapes)
-        context.shapes.push_back(ShapeAnchor{&shape, cursor.block().position(), reserved});
 }
 
 QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Units& units) {

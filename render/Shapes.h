@@ -14,11 +14,21 @@
 
 namespace vellumor::render {
 
-// Records the paragraph's drawings in the flow's context. In the body, a drawing that text
-// must not run through (wrap above and below, or around a box that leaves no useful room
-// beside it) widens the paragraph's space before, so its text starts below the drawing.
+// Records the paragraph's drawings in the flow's context, marking those text may not run
+// through in the body: wrap above and below, or around a box that leaves no useful room beside
+// it.
 void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, int columnWidthTwips,
                   BuildContext& context);
+
+// After layout: the first line of each paragraph that would start inside such a drawing moves
+// below it (by widening that paragraph's space before), and a drawing that would run off the
+// foot of its page takes its paragraph to the next page. The drawing's place is the anchoring
+// paragraph's text top as it was before any of that paragraph's own shift.
+void keepTextClearOfShapes(QTextDocument& document, std::vector<ShapeAnchor>& anchors,
+                           const Units& units, qreal pageHeight);
+
+// Where an anchor's paragraph starts: its first line's top less its own shift (device pixels).
+qreal anchorOrigin(const QTextDocument& document, const ShapeAnchor& anchor);
 
 // The areas a drawing can be placed relative to, on the page being painted (device pixels).
 struct PlacementFrame {
