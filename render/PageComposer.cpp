@@ -18,6 +18,7 @@
 #include "render/Decorations.h"
 #include "render/FlowBuilder.h"
 #include "render/FootnotePlacement.h"
+#include "render/PageBorders.h"
 #include "render/PageBreaking.h"
 #include "render/PageGeometry.h"
 #include "render/Shapes.h"
@@ -399,7 +400,8 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
     const rtf::Section& section = document_.sections[current->index];
     const SectionChrome& chrome = chrome_[current->index];
     const bool first = paperPage == 0 && current == &run.sections.front();
-    const PageGeometry own = geometryOf(section.page);
+    const PageGeometry own = geometryOf(section.page).onSheet(number);
+    paintPageBorders(painter, section.page, g.onSheet(number), first, units_);
     const int width = own.textWidth();
     const auto* header =
         pickChrome(chrome.header, section.titlePage, first, document_.facingPages, number);

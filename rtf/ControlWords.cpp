@@ -223,6 +223,11 @@ const ControlWordInfo kWords[] = {
     {"cols", K::Value, 1, Op::Cols},
     {"colsx", K::Value, 720, Op::ColsX},
     {"linebetcol", K::Flag, 0, Op::LineBetCol},
+    {"pgbrdrt", K::Flag, 0, Op::PgBrdrT},
+    {"pgbrdrl", K::Flag, 0, Op::PgBrdrL},
+    {"pgbrdrb", K::Flag, 0, Op::PgBrdrB},
+    {"pgbrdrr", K::Flag, 0, Op::PgBrdrR},
+    {"pgbrdropt", K::Value, 0, Op::PgBrdrOpt},
     // ----- character
     {"plain", K::Flag, 0, Op::Plain},
     {"b", K::Toggle, 1, Op::Bold},

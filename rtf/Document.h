@@ -239,6 +239,11 @@ struct PageSetup {
     bool lineBetweenColumns = false;  // \linebetcol
     bool mirrorMargins = false;       // \margmirror: left and right swap on even pages
     bool gutterAtTop = false;         // \gutterprl
+    // \pgbrdrt ...: spacingTwips as written (Word writes points there). pageBorderOptions is
+    // \pgbrdropt: bit 5 measures from the text instead of the page's edge, bits 0-2 name the
+    // pages (1 only the section's first, 2 all but the first).
+    Borders pageBorders;
+    int pageBorderOptions = 0;
 };
 
 // header / footer are for every page (and the fallback for the others); when a writer gave only

@@ -355,6 +355,11 @@ std::string dumpDocument(const Document& d) {
         if (p.columns != 1)
             text += " columns=" + std::to_string(p.columns) + "/" +
                     std::to_string(p.columnSpacingTwips);
+        if (p.lineBetweenColumns) text += " linebetcol";
+        if (p.mirrorMargins) text += " margmirror";
+        if (p.gutterAtTop) text += " gutterprl";
+        if (p.pageBorderOptions) text += " pgbrdropt=" + std::to_string(p.pageBorderOptions);
+        if (p.pageBorders != Borders{}) text += " pageborders" + borders(p.pageBorders);
         if (s.titlePage) text += " titlepg";
         if (s.pageNumberStart != 1) text += " pgnstart=" + std::to_string(s.pageNumberStart);
         if (s.restartPageNumbers) text += " pgnrestart";

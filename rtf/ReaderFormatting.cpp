@@ -25,6 +25,10 @@ BorderLine* Reader::borderTarget() {
         case BorderTarget::RowRight: return &s.row.props.borders.right;
         case BorderTarget::RowInsideH: return &s.row.props.borders.between;
         case BorderTarget::RowInsideV: return &s.row.props.insideVertical;
+        case BorderTarget::PageTop: return &section_.page.pageBorders.top;
+        case BorderTarget::PageLeft: return &section_.page.pageBorders.left;
+        case BorderTarget::PageBottom: return &section_.page.pageBorders.bottom;
+        case BorderTarget::PageRight: return &section_.page.pageBorders.right;
         default: return nullptr;
     }
 }

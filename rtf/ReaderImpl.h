@@ -106,6 +106,10 @@ enum class BorderTarget : std::uint8_t {
     RowRight,
     RowInsideH,
     RowInsideV,
+    PageTop,
+    PageLeft,
+    PageBottom,
+    PageRight,
     Discard
 };
 

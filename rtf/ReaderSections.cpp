@@ -128,6 +128,20 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
         case Op::Cols: section.page.columns = clampW(p, 1, 64); return true;
         case Op::ColsX: section.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::LineBetCol: section.page.lineBetweenColumns = true; return true;
+        case Op::PgBrdrOpt: section.page.pageBorderOptions = clampInt(p, 0, 0xffff); return true;
+        // The border words that follow (\brdrs, \brdrw ...) describe this side.
+        case Op::PgBrdrT:
+            st().border = nested ? BorderTarget::Discard : BorderTarget::PageTop;
+            return true;
+        case Op::PgBrdrL:
+            st().border = nested ? BorderTarget::Discard : BorderTarget::PageLeft;
+            return true;
+        case Op::PgBrdrB:
+            st().border = nested ? BorderTarget::Discard : BorderTarget::PageBottom;
+            return true;
+        case Op::PgBrdrR:
+            st().border = nested ? BorderTarget::Discard : BorderTarget::PageRight;
+            return true;
         default: return false;
     }
 }

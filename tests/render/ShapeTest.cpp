@@ -1,5 +1,6 @@
 // Drawings and page layout read from RTF: shapes and groups where their boxes say, text boxes
-// holding their text, drawings that push (or do not push) text, and column breaks.
+// holding their text, drawings that push (or do not push) text, columns, mirrored margins,
+// gutters and page borders.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -139,6 +140,20 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     const RenderedPdf gutterTop = print(page("Top\\par", "\\gutter720\\gutterprl"));
     EXPECT_GT(gutterTop.find("Top")->yMin, 72 + 36 - 2);
     EXPECT_NEAR(gutterTop.find("Top")->xMin, 72, 2);
+}
+
+TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
+    const std::string sides = "\\pgbrdrl\\brdrs\\brdrw30\\brsp24\\pgbrdrt\\brdrs\\brdrw30\\brsp24";
+    const RenderedPdf edge = print(page("One\\page Two\\par", sides));
+    const Ink edgeInk(edge, 1);
+    EXPECT_GT(edgeInk.darkness(0.3, 2, 0.37, 9), 0.2);  // a third of an inch from the edge
+    EXPECT_GT(edgeInk.darkness(2, 0.3, 6, 0.37), 0.2);
+    EXPECT_GT(Ink(edge, 2).darkness(0.3, 2, 0.37, 9), 0.2);  // on every page
+
+    const RenderedPdf text = print(page("One\\page Two\\par", "\\pgbrdropt33" + sides));
+    EXPECT_LT(Ink(text, 1).darkness(0.3, 2, 0.37, 9), 0.02);
+    EXPECT_GT(Ink(text, 1).darkness(0.63, 2, 0.7, 9), 0.2);   // 24 points outside the text
+    EXPECT_LT(Ink(text, 2).darkness(0.63, 2, 0.7, 9), 0.02);  // first page only
 }
 
 }  // namespace
