@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -143,6 +144,20 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
     if (format.scalePercent > 0 && format.scalePercent != 100)
         result.setFontStretch(format.scalePercent);
     return result;
+}
+
+void addEastAsianFallback(QTextCharFormat& format, const QString& text) {
+    const bool eastAsian = std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
+               (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+               (u >= 0xFF00 && u <= 0xFFEF);
+    });
+    if (!eastAsian) return;
+    QStringList families = format.fontFamilies().toStringList();
+    const QString fallback = eastAsianFallbackFamily();
+    if (!families.contains(fallback)) families.append(fallback);
+    format.setFontFamilies(families);
 }
 
 QString textForDrawing(const std::string& utf8, const rtf::CharFormat& format) {

@@ -28,4 +28,9 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
 // separator and other control characters are dropped.
 QString textForDrawing(const std::string& utf8, const rtf::CharFormat& format);
 
+// Text with Chinese, Japanese or Korean characters falls back to the East Asian face before
+// any other: left to the system's matching, CJK punctuation ("、") came from unrelated scripts'
+// faces that draw it differently.
+void addEastAsianFallback(QTextCharFormat& format, const QString& text);
+
 }  // namespace vellumor::render

@@ -350,6 +350,7 @@ void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int
             format.setAnchorHref(QString::fromStdString(run->link));
         }
         const QString text = textForDrawing(run->text, run->format);
+        addEastAsianFallback(format, text);
         if (run->format.underline == rtf::Underline::Word)
             insertWordsUnderlined(cursor, text, format);
         else

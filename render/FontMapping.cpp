@@ -18,6 +18,13 @@ constexpr const char* kSansNarrow = "Liberation Sans Narrow";
 constexpr const char* kMono = "Liberation Mono";
 constexpr const char* kCalibri = "Carlito";
 constexpr const char* kCambria = "Caladea";
+// URW's faces with the metrics of the PostScript originals Windows faces were drawn after.
+constexpr const char* kPalatino = "P052";
+constexpr const char* kBookman = "URW Bookman";
+constexpr const char* kCenturyGothic = "URW Gothic";
+constexpr const char* kSchoolbook = "C059";
+constexpr const char* kHelvetica = "Nimbus Sans";
+constexpr const char* kHelveticaNarrow = "Nimbus Sans Narrow";
 constexpr const char* kSymbols = "DejaVu Sans";            // Greek, mathematical signs, dingbats
 constexpr const char* kEastAsian = "Droid Sans Fallback";  // the one face with CJK glyphs
 
@@ -37,17 +44,19 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"arial unicode ms", kSans},
     {"arimo", kSans},
     {"batang", kEastAsian},
-    {"book antiqua", kSerif},
-    {"bookman old style", kSerif},
+    {"book antiqua", kPalatino},
+    {"bookman", kBookman},
+    {"bookman old style", kBookman},
     {"calibri", kCalibri},
     {"calibri light", kCalibri},
     {"cambria", kCambria},
     {"cambria math", kCambria},
     {"candara", kSans},
     {"century", kSerif},
-    {"century gothic", kSans},
-    {"century schoolbook", kSerif},
+    {"century gothic", kCenturyGothic},
+    {"century schoolbook", kSchoolbook},
     {"cg times", kSerif},
+    {"comic sans ms", kSans},  // a plain face rather than whatever script face matching finds
     {"consolas", kMono},
     {"constantia", kSerif},
     {"corbel", kSans},
@@ -69,10 +78,10 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"gulim", kEastAsian},
     {"gungsuh", kEastAsian},
     {"helv", kSans},
-    {"helvetica", kSans},
-    {"helvetica narrow", kSansNarrow},
-    {"helvetica neue", kSans},
-    {"helvetica-narrow", kSansNarrow},
+    {"helvetica", kHelvetica},
+    {"helvetica narrow", kHelveticaNarrow},
+    {"helvetica neue", kHelvetica},
+    {"helvetica-narrow", kHelveticaNarrow},
     {"hiragino kaku gothic pro", kEastAsian},
     {"hiragino mincho pro", kEastAsian},
     {"kaiti", kEastAsian},
@@ -106,12 +115,13 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"ms sans serif", kSans},
     {"ms serif", kSerif},
     {"ms ui gothic", kEastAsian},
+    {"new century schoolbook", kSchoolbook},
     {"new york", kSerif},
     {"nsimsun", kEastAsian},
     {"opensymbol", kSymbols},
     {"osaka", kEastAsian},
-    {"palatino", kSerif},
-    {"palatino linotype", kSerif},
+    {"palatino", kPalatino},
+    {"palatino linotype", kPalatino},
     {"pmingliu", kEastAsian},
     {"roman", kSerif},
     {"sans", kSans},
@@ -192,6 +202,10 @@ bool looksEastAsian(const std::string& key) {
 }
 
 }  // namespace
+
+QString eastAsianFallbackFamily() {
+    return QString::fromLatin1(kEastAsian);
+}
 
 QString defaultFontFamily() {
     return QString::fromLatin1(kSerif);

@@ -22,6 +22,9 @@ double designLineHeightEm(const QFont& font) {
     if (!raw.isValid() || raw.unitsPerEm() <= 0) return 0;
     const QByteArray hhea = raw.fontTable("hhea");
     const QByteArray os2 = raw.fontTable("OS/2");
+    // A Type 1 face (URW's faces come as Type 1 too) has no such tables: its lines are the
+    // customary 1.2 em, as the same faces' OpenType versions say.
+    if (hhea.isEmpty() && os2.isEmpty()) return 1.2;
     constexpr int kUseTypoMetrics = 1 << 7;
     int units = 0;
     if (os2.size() >= 74 && (signed16(os2, 62) & kUseTypoMetrics))

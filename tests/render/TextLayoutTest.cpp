@@ -25,11 +25,12 @@ double linePitch(const std::string& face, int sizeHalfPoints, rtf::ParagraphForm
 
 TEST(TextLayout, SingleLinesOfEveryStandInFaceAreAsTallAsTheFaceSays) {
     // Ascent + descent + line gap from each face's tables, in ems, as word processors take them.
-    const std::pair<const char*, double> faces[] = {{"Calibri", 2500.0 / 2048},
-                                                    {"Times New Roman", 2355.0 / 2048},
-                                                    {"Arial", 2355.0 / 2048},
-                                                    {"Courier New", 2320.0 / 2048},
-                                                    {"Cambria", 1.15}};
+    const std::pair<const char*, double> faces[] = {
+        {"Calibri", 2500.0 / 2048},  {"Times New Roman", 2355.0 / 2048},
+        {"Arial", 2355.0 / 2048},    {"Courier New", 2320.0 / 2048},
+        {"Cambria", 1.15},           {"Palatino", 1.2},
+        {"Bookman Old Style", 1.2},  {"Century Gothic", 1.2},
+        {"Century Schoolbook", 1.2}, {"Helvetica", 1.2}};
     for (const auto& [face, em] : faces) EXPECT_NEAR(linePitch(face, 22), 11 * em, 0.15) << face;
     rtf::ParagraphFormat oneAndAHalf, atLeast, atLeastLess;
     oneAndAHalf.lineSpacing = 360;
