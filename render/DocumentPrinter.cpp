@@ -3,9 +3,11 @@
 #include <QIODevice>
 #include <QPdfWriter>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <variant>
 
 #include "platform/posix/SafeFiles.h"
 #include "render/FileKind.h"
@@ -53,8 +55,36 @@ class AtomicFileDevice final : public QIODevice {
     std::string block_;
 };
 
+// Qt lays a paragraph out in one piece, at a cost that grows faster than its length and some
+// forty bytes of memory a character: a longer paragraph would take many minutes and hold far
+// more memory than the document itself, so the document fails with the reason instead.
+constexpr std::size_t kLongestParagraphBytes = std::size_t{2} * 1024 * 1024;
+
+std::size_t longestParagraphBytes(const rtf::Document& document) {
+    std::size_t longest = 0;
+    for (const rtf::Section& section : document.sections) {
+        for (const rtf::Block& block : section.blocks) {
+            const auto* paragraph = std::get_if<rtf::Paragraph>(&block.content);
+            if (paragraph == nullptr) continue;
+            std::size_t bytes = 0;
+            for (const rtf::Inline& piece : paragraph->content)
+                if (const auto* run = std::get_if<rtf::TextRun>(&piece)) bytes += run->text.size();
+            longest = std::max(longest, bytes);
+        }
+    }
+    return longest;
+}
+
 RenderOutcome print(const rtf::Document& document, const std::string& name, QIODevice& pdf,
                     RenderOutcome outcome) {
+    if (const std::size_t longest = longestParagraphBytes(document);
+        longest > kLongestParagraphBytes) {
+        outcome.error = name + ": it holds a paragraph of " + std::to_string(longest / 1024) +
+                        " KB of text, longer than can be laid out (" +
+                        std::to_string(kLongestParagraphBytes / 1024 / 1024) +
+                        " MB); break it into smaller paragraphs";
+        return outcome;
+    }
     QPdfWriter writer(&pdf);
     writer.setResolution(kPdfResolution);
     writer.setCreator(QStringLiteral("Vellumor"));

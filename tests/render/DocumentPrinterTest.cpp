@@ -104,6 +104,17 @@ TEST_F(DocumentPrinterTest, ADocumentTooLongToLayOutFailsInsteadOfPrintingBlank)
     EXPECT_FALSE(printed.outcome.ok);
     EXPECT_EQ(printed.outcome.error.rfind("long.rtf: it is too long to lay out", 0), 0u)
         << printed.outcome.error;
+
+    // One paragraph too long to lay out in bounded time and memory, as RTF or as a text line.
+    const std::string words(3 * 1024 * 1024, 'w');
+    for (const auto& [name, contents] :
+         {std::pair<std::string, std::string>{"para.rtf", "{\\rtf1\\ansi " + words + "\\par}"},
+          {"line.txt", words}}) {
+        const Printed refused = print(name, contents);
+        EXPECT_FALSE(refused.outcome.ok);
+        EXPECT_NE(refused.outcome.error.find("holds a paragraph of 3072 KB"), std::string::npos)
+            << refused.outcome.error;
+    }
 }
 
 TEST_F(DocumentPrinterTest, MissingFileFailsWithItsName) {
