@@ -4,10 +4,14 @@
 #include <QPdfWriter>
 
 #include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <new>
 #include <stdexcept>
 #include <variant>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/posix/SafeFiles.h"
 #include "render/FileKind.h"
@@ -117,9 +121,7 @@ RenderOutcome renderBytes(std::string bytes, const std::string& name, QIODevice&
     return print(document, name, pdf, std::move(outcome));
 }
 
-}  // namespace
-
-RenderOutcome renderDocumentToPdf(const std::string& inputPath, QIODevice& pdf) {
+RenderOutcome renderFile(const std::string& inputPath, QIODevice& pdf) {
     RenderOutcome outcome;
     const std::string name = displayName(inputPath);
     try {
@@ -138,6 +140,62 @@ RenderOutcome renderDocumentToPdf(const std::string& inputPath, QIODevice& pdf) 
         outcome.error = name + ": the document could not be laid out (" + e.what() + ")";
     }
     outcome.ok = false;
+    return outcome;
+}
+
+// Libraries under the renderer (libpng, for one) write their complaints straight to standard
+// error, where they would reach the user raw. While a document is printed they go to a
+// temporary file instead and come back as the document's warnings.
+class LibraryMessages {
+  public:
+    LibraryMessages() {
+        std::fflush(stderr);
+        char pattern[] = "/tmp/vellumor-messages-XXXXXX";
+        capture_ = ::mkostemp(pattern, O_CLOEXEC);
+        if (capture_ < 0) return;
+        ::unlink(pattern);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        if (saved_ < 0 || ::dup2(capture_, STDERR_FILENO) < 0) restore();
+    }
+    ~LibraryMessages() { restore(); }
+    LibraryMessages(const LibraryMessages&) = delete;
+    LibraryMessages& operator=(const LibraryMessages&) = delete;
+
+    // Ends the capture; each line written meanwhile becomes a warning.
+    void moveTo(std::vector<std::string>& warnings) {
+        restore();
+        if (capture_ < 0) return;
+        std::string text(4096, '\0');
+        const ssize_t got = ::pread(capture_, text.data(), text.size(), 0);
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            if (end > start) warnings.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+
+  private:
+    void restore() {
+        if (saved_ >= 0) {
+            std::fflush(stderr);
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+            saved_ = -1;
+        }
+    }
+    int capture_ = -1;
+    int saved_ = -1;
+};
+
+}  // namespace
+
+RenderOutcome renderDocumentToPdf(const std::string& inputPath, QIODevice& pdf) {
+    LibraryMessages messages;
+    RenderOutcome outcome = renderFile(inputPath, pdf);
+    messages.moveTo(outcome.warnings);
     return outcome;
 }
 

@@ -26,6 +26,9 @@ struct RenderOutcome {
 RenderOutcome renderDocumentToPdf(const std::string& inputPath, const std::string& pdfPath);
 
 // The same onto an open device; the caller checks the device for write errors.
+// What libraries write to standard error meanwhile becomes the outcome's warnings: the process's
+// standard error is redirected while a document is printed, so two threads must not print at
+// once (the batch mode prints in worker processes).
 RenderOutcome renderDocumentToPdf(const std::string& inputPath, QIODevice& pdf);
 
 }  // namespace vellumor::render

@@ -130,5 +130,19 @@ TEST_F(RtfPrintOutputTest, PathsThatAreNotUtf8TravelAsBytes) {
     EXPECT_EQ(readWholeFile(folder + "/r\xE9sum\xE9.pdf").rfind("%PDF-", 0), 0u);
 }
 
+TEST_F(RtfPrintOutputTest, LibraryMessagesBecomeTheDocumentsWarnings) {
+    // A PNG whose header fails its checksum: libpng complains on standard error.
+    const std::string png = "89504e470d0a1a0a0000000d49484452000000100000001008060000000000";
+    const std::string input =
+        files.file("in/picture.rtf", "{\\rtf1\\ansi {\\pict\\pngblip " + png + "}\\par}");
+    const ToolRun printed = runTool("rtf-print", {"--output", out + "/picture.pdf", input});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    EXPECT_NE(printed.err.find(input + ": warning: libpng error"), std::string::npos)
+        << printed.err;
+    for (std::size_t start = 0; start < printed.err.size();
+         start = printed.err.find('\n', start) + 1)
+        EXPECT_EQ(printed.err.compare(start, 11, "rtf-print: "), 0) << printed.err;
+}
+
 }  // namespace
 }  // namespace vellumor
