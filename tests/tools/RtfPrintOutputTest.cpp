@@ -35,8 +35,10 @@ std::string binDir() {
 }
 
 // Runs a built tool with arguments as raw bytes (a QString would mend invalid UTF-8);
-// fileSizeLimit > 0 makes every file the tool writes fail past that size, as a full disk does.
-ToolRun runTool(const std::string& tool, std::vector<std::string> args, rlim_t fileSizeLimit = 0) {
+// fileSizeLimit > 0 makes every file the tool writes fail past that size, as a full disk does;
+// stopSignal > 0 is sent to the tool half a second after its start.
+ToolRun runTool(const std::string& tool, std::vector<std::string> args, rlim_t fileSizeLimit = 0,
+                int stopSignal = 0) {
     TempFolder errors;
     const std::string errorFile = errors.path() + "/stderr";
     args.insert(args.begin(), binDir() + "/" + tool);
@@ -53,6 +55,10 @@ ToolRun runTool(const std::string& tool, std::vector<std::string> args, rlim_t f
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
+    }
+    if (stopSignal > 0) {
+        ::usleep(500 * 1000);
+        ::kill(child, stopSignal);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -94,6 +100,18 @@ TEST_F(RtfPrintOutputTest, AFullDiskKeepsTheOldPdfAndFailsTheRun) {
     const ToolRun printed = runTool("rtf-print", {"/p", document});
     EXPECT_EQ(printed.status, 0) << printed.err;
     EXPECT_EQ(readWholeFile(out + "/printed.pdf").rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(RtfPrintOutputTest, StoppedWhileWritingItLeavesNoTemporaryFile) {
+    std::string rtf = "{\\rtf1\\ansi ";
+    for (int page = 1; page <= 3000; ++page) rtf += "Page " + std::to_string(page) + "\\page\n";
+    const std::string input = files.file("in/long.rtf", rtf + "}");
+    for (const int signalNumber : {SIGINT, SIGHUP, SIGTERM}) {
+        const ToolRun stopped =
+            runTool("rtf-print", {"--output", out + "/long.pdf", input}, 0, signalNumber);
+        EXPECT_EQ(stopped.status, -signalNumber) << stopped.err;
+        EXPECT_TRUE(entryNames(out).empty()) << signalNumber;
+    }
 }
 
 TEST_F(RtfPrintOutputTest, NeverWritesOverTheDocumentOrADeviceAndReadsOnlyRegularFiles) {
