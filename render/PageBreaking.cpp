@@ -162,6 +162,24 @@ int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int li
     return at;
 }
 
+std::vector<qreal> contentBottoms(const QTextDocument& document, qreal pageHeight, int pages) {
+    std::vector<qreal> bottoms(static_cast<std::size_t>(std::max(pages, 0)), 0);
+    if (pageHeight <= 0) return bottoms;
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        const QTextLayout* lines = block.layout();
+        for (int i = 0; lines && i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            const qreal top = rect.top() + line.y();
+            const auto page = static_cast<std::size_t>(std::floor((top + 0.5) / pageHeight));
+            if (page < bottoms.size())
+                bottoms[page] = std::max(bottoms[page], top + line.height() - page * pageHeight);
+        }
+    }
+    return bottoms;
+}
+
 void dropLeadingPageBreak(QTextDocument& document) {
     const QTextBlock first = document.begin();
     if (!first.isValid()) return;

@@ -5,6 +5,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <vector>
+
 namespace vellumor::render {
 
 // The document is laid out with pages of pageHeight (document units). Stops after a time
@@ -14,6 +16,10 @@ void applyKeepRules(QTextDocument& document, qreal pageHeight);
 // Splits the paragraph before its line `line` (> 0); the rest becomes a paragraph of its own
 // that starts the next page. Returns the document position where the new paragraph starts.
 int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int line);
+
+// Where the text on each of the flow's first `pages` pages ends (document units, from the
+// page's top): for centring a page's text vertically.
+std::vector<qreal> contentBottoms(const QTextDocument& document, qreal pageHeight, int pages);
 
 // Drops a "page break before" from the flow's first paragraph: at the top of a fresh page it
 // would leave that page empty.

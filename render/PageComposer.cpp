@@ -56,7 +56,13 @@ struct PageRun {
     bool blankBefore = false;             // an odd- or even-page break needed an empty page first
     std::vector<Flow> footnotes;          // each laid out at the column's width
     std::vector<FootnoteArea> noteAreas;  // per page of the flow
+    std::vector<qreal> pageShifts;        // per page of the flow: \vertalc and \vertalb
 };
+
+qreal pageShift(const PageRun& run, int layoutPage) {
+    const auto page = static_cast<std::size_t>(layoutPage);
+    return page < run.pageShifts.size() ? run.pageShifts[page] : 0;
+}
 
 bool containsPageField(const std::vector<rtf::Block>& blocks) {
     for (const rtf::Block& block : blocks) {
@@ -94,6 +100,7 @@ class Composer {
     void drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage, QPointF columnTop);
     void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft, qreal clipWidth);
     void numberPages();
+    void alignVertically(PageRun& run);
     void printRun(QPainter& painter, const PageRun& run, bool& firstPage);
     void drawBody(QPainter& painter, const PageRun& run, int paperPage);
     void drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number);
@@ -220,6 +227,7 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
         const qreal y = i == 0 ? 0 : doc.documentLayout()->blockBoundingRect(block).top();
         run.sections.push_back(SectionStart{sectionIndexes[i], y});
     }
+    alignVertically(run);
     return run;
 }
 
@@ -266,6 +274,23 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
     run.noteAreas = placeFootnotes(doc, marks, heights, units_.px(kNoteSeparatorTwips));
     run.layoutPages = std::max(1, doc.pageCount());
     run.paperPages = (run.layoutPages + run.geometry.columns - 1) / run.geometry.columns;
+}
+
+// A section aligned to the centre or the foot of the page moves each page's text down by all
+// or half of the room left under it (a justified one stays at the top).
+void Composer::alignVertically(PageRun& run) {
+    using V = rtf::PageSetup::VerticalAlignment;
+    const V alignment = document_.sections[run.sections.empty() ? 0 : run.sections.front().index]
+                            .page.verticalAlignment;
+    if (alignment != V::Center && alignment != V::Bottom) return;
+    const qreal pageHeight = run.body.document->pageSize().height();
+    const std::vector<qreal> bottoms =
+        contentBottoms(*run.body.document, pageHeight, run.layoutPages);
+    for (std::size_t page = 0; page < bottoms.size(); ++page) {
+        const qreal notes = page < run.noteAreas.size() ? run.noteAreas[page].height : qreal(0);
+        const qreal room = std::max<qreal>(0, pageHeight - notes - bottoms[page]);
+        run.pageShifts.push_back(alignment == V::Center ? room / 2 : room);
+    }
 }
 
 void Composer::numberPages() {
@@ -322,7 +347,8 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         const QRectF clip(-left, layoutPage * pageHeight + 0.25,
                           doc.pageSize().width() + left + right, pageHeight - 0.5);
         painter.save();
-        painter.translate(x, units_.px(g.marginTop) - layoutPage * pageHeight);
+        painter.translate(
+            x, units_.px(g.marginTop) + pageShift(run, layoutPage) - layoutPage * pageHeight);
         painter.setClipRect(clip);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = clip;
@@ -471,8 +497,10 @@ void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPa
             units_.px(g.marginTop), units_.px(g.columnWidth()), units_.px(g.textHeight()));
         shapes.push_back(
             {anchor.shape,
-             PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin,
-                            columnArea, units_.px(g.marginTop) + origin - pageTop}});
+             PlacementFrame{
+                 QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin,
+                 columnArea,
+                 units_.px(g.marginTop) + pageShift(run, layoutPage) + origin - pageTop}});
     }
     drawShapes(painter, shapes, behind);
 }

@@ -38,7 +38,7 @@ enum class Op : std::uint16_t {
     // section
     Sectd, SbkNone, SbkCol, SbkPage, SbkEven, SbkOdd, PgWsxn, PgHsxn, MargLsxn, MargRsxn, MargTsxn,
     MargBsxn, GutterSxn, HeaderY, FooterY, LndscpSxn, TitlePg, PgnStarts, PgnRestart, PgnCont,
-    Cols, ColsX, LineBetCol, PgBrdrT, PgBrdrL, PgBrdrB, PgBrdrR, PgBrdrOpt,
+    Cols, ColsX, LineBetCol, VertAlT, VertAlC, VertAlJ, VertAlB, PgBrdrT, PgBrdrL, PgBrdrB, PgBrdrR, PgBrdrOpt,
     // character
     Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
     UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,

@@ -244,6 +244,8 @@ struct PageSetup {
     // pages (1 only the section's first, 2 all but the first).
     Borders pageBorders;
     int pageBorderOptions = 0;
+    enum class VerticalAlignment { Top, Center, Justify, Bottom };  // \vertalt \vertalc ...
+    VerticalAlignment verticalAlignment = VerticalAlignment::Top;
 };
 
 // header / footer are for every page (and the fallback for the others); when a writer gave only

@@ -356,6 +356,8 @@ std::string dumpDocument(const Document& d) {
             text += " columns=" + std::to_string(p.columns) + "/" +
                     std::to_string(p.columnSpacingTwips);
         if (p.lineBetweenColumns) text += " linebetcol";
+        static const char* vertical[] = {"", " vertalc", " vertalj", " vertalb"};
+        text += vertical[static_cast<int>(p.verticalAlignment)];
         if (p.mirrorMargins) text += " margmirror";
         if (p.gutterAtTop) text += " gutterprl";
         if (p.pageBorderOptions) text += " pgbrdropt=" + std::to_string(p.pageBorderOptions);

@@ -128,6 +128,17 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
         case Op::Cols: section.page.columns = clampW(p, 1, 64); return true;
         case Op::ColsX: section.page.columnSpacingTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::LineBetCol: section.page.lineBetweenColumns = true; return true;
+        case Op::VertAlT:
+        case Op::VertAlC:
+        case Op::VertAlJ:
+        case Op::VertAlB: {
+            using V = PageSetup::VerticalAlignment;
+            section.page.verticalAlignment = info.op == Op::VertAlC   ? V::Center
+                                             : info.op == Op::VertAlJ ? V::Justify
+                                             : info.op == Op::VertAlB ? V::Bottom
+                                                                      : V::Top;
+            return true;
+        }
         case Op::PgBrdrOpt: section.page.pageBorderOptions = clampInt(p, 0, 0xffff); return true;
         // The border words that follow (\brdrs, \brdrw ...) describe this side.
         case Op::PgBrdrT:

@@ -140,6 +140,13 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     const RenderedPdf gutterTop = print(page("Top\\par", "\\gutter720\\gutterprl"));
     EXPECT_GT(gutterTop.find("Top")->yMin, 72 + 36 - 2);
     EXPECT_NEAR(gutterTop.find("Top")->xMin, 72, 2);
+
+    // \\vertalc centres the page's text between the margins, \\vertalb sets it on the foot.
+    const auto centred = print(page("Middle\\par", "\\vertalc")).find("Middle");
+    const auto foot = print(page("Foot\\par", "\\vertalb")).find("Foot");
+    ASSERT_TRUE(centred && foot);
+    EXPECT_NEAR((centred->yMin + centred->yMax) / 2, 396, 4);
+    EXPECT_NEAR(foot->yMax, 792 - 72, 4);
 }
 
 TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
