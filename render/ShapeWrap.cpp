@@ -12,6 +12,9 @@ namespace vellumor::render {
 
 namespace {
 
+// Each move lays the rest of the flow out again; past this many drawings the text may overlap.
+constexpr int kMaximumPushingDrawings = 200;
+
 qreal firstLineTop(const QTextDocument& document, const QTextBlock& block) {
     const QRectF rect = document.documentLayout()->blockBoundingRect(block);
     const QTextLayout* lines = block.layout();
@@ -58,8 +61,9 @@ qreal anchorOrigin(const QTextDocument& document, const ShapeAnchor& anchor) {
 void keepTextClearOfShapes(QTextDocument& document, std::vector<ShapeAnchor>& anchors,
                            const Units& units, qreal pageHeight) {
     if (pageHeight <= 0) return;
+    int handled = 0;
     for (ShapeAnchor& anchor : anchors) {
-        if (!anchor.pushesText) continue;
+        if (!anchor.pushesText || ++handled > kMaximumPushingDrawings) continue;
         const rtf::Shape& shape = *anchor.shape;
         const QTextBlock block = document.findBlock(anchor.blockPosition);
         if (!inBodyFlow(document, block)) continue;
