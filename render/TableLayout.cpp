@@ -42,8 +42,8 @@ CellPadding insetsOf(const GridCell& cell, const rtf::TableRow& row, int rowCoun
                      int columnCount) {
     CellPadding insets = paddingOf(cell.cell->format, row);
     const rtf::Borders borders = bordersOf(cell, row, rowCount, columnCount);
-    insets.top += lineTwips(borders.top);
-    insets.bottom += lineTwips(borders.bottom);
+    insets.top += lineTwips(borders.top) + row.spacingTopTwips;
+    insets.bottom += lineTwips(borders.bottom) + row.spacingBottomTwips;
     return insets;
 }
 
@@ -121,14 +121,17 @@ CellPiece pieceOf(const GridCell& cell, const std::shared_ptr<CellText>& text,
     const auto edge = [&](int column) {
         return units.px(grid.edgesTwips[static_cast<std::size_t>(column)]);
     };
-    piece.left = edge(cell.column);
-    piece.width = edge(cell.column + cell.columnSpan) - piece.left;
+    piece.left = edge(cell.column) + units.px(row.spacingLeftTwips);
+    piece.width =
+        edge(cell.column + cell.columnSpan) - units.px(row.spacingRightTwips) - piece.left;
     piece.paddingLeft = units.px(padding.left);
     piece.paddingTop = units.px(padding.top);
     piece.paddingBottom = units.px(padding.bottom);
     piece.borders = bordersOf(cell, row, grid.rowCount, grid.columnCount());
     piece.drawTop = r == cell.row;
     piece.drawBottom = r == cell.row + cell.rowSpan - 1;
+    if (piece.drawTop) piece.boxTop = units.px(row.spacingTopTwips);
+    if (piece.drawBottom) piece.boxBottom = units.px(row.spacingBottomTwips);
     if (const auto& shading = cell.cell->format.shading)
         piece.shading = QColor(shading->red, shading->green, shading->blue);
     const qreal spare = std::max<qreal>(0, span.height - contentHeight(*text, padding, units));

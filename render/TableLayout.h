@@ -37,6 +37,7 @@ struct CellPiece {
     rtf::Borders borders;  // the cell's own, or the row's where it gives none
     bool drawTop = true, drawBottom = true;
     std::optional<QColor> shading;
+    qreal boxTop = 0, boxBottom = 0;  // cell spacing between the piece's edges and the cell's box
     qreal from = 0, to = 0;  // lines whose top lies in [from, to) of the text are drawn here
     qreal offset = 0;        // where the text's `from` lands, from the piece's top
 };

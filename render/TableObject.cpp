@@ -77,22 +77,23 @@ void TableObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocumen
     if (!piece) return;
     const QPointF origin(0, rect.top());
     painter->save();
+    const auto box = [&](const CellPiece& cell) {
+        return QRectF(cell.left, origin.y() + cell.boxTop, cell.width,
+                      piece->height - cell.boxTop - cell.boxBottom);
+    };
     for (const CellPiece& cell : piece->cells)
-        if (cell.shading)
-            painter->fillRect(QRectF(cell.left, origin.y(), cell.width, piece->height),
-                              *cell.shading);
+        if (cell.shading) painter->fillRect(box(cell), *cell.shading);
     for (const CellPiece& cell : piece->cells) {
         painter->save();
-        if (piece->clipped)
-            painter->setClipRect(QRectF(cell.left, origin.y(), cell.width, piece->height),
-                                 Qt::IntersectClip);
+        if (piece->clipped) painter->setClipRect(box(cell), Qt::IntersectClip);
         drawCellText(*painter, cell, origin, context_);
         painter->restore();
     }
     const Units& units = context_.units;
-    const qreal top = origin.y(), bottom = origin.y() + piece->height;
     for (const CellPiece& cell : piece->cells) {
-        const qreal left = cell.left, right = cell.left + cell.width;
+        const QRectF edges = box(cell);
+        const qreal left = edges.left(), right = edges.right();
+        const qreal top = edges.top(), bottom = edges.bottom();
         if (cell.drawTop) drawBorder(*painter, cell.borders.top, {left, top}, {right, top}, units);
         if (cell.drawBottom)
             drawBorder(*painter, cell.borders.bottom, {left, bottom}, {right, bottom}, units);

@@ -58,7 +58,8 @@ enum class Op : std::uint16_t {
     // tables
     Trowd, TrLeft, TrGaph, TrQl, TrQc, TrQr, TrRh, TrHdr, TrKeep, TrPaddL, TrPaddR, TrPaddT,
     TrPaddB, CellX, ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR,
-    TrBrdrH, TrBrdrV, TrKeepFollow, ClPadL, ClPadT, ClPadR, ClPadB, ClPadFL, ClPadFT, ClPadFR,
+    TrBrdrH, TrBrdrV, TrKeepFollow, TrSpdL, TrSpdT, TrSpdR, TrSpdB, TrSpdFL, TrSpdFT,
+    TrSpdFR, TrSpdFB, ClPadL, ClPadT, ClPadR, ClPadB, ClPadFL, ClPadFT, ClPadFR,
     ClPadFB, ClCbPat, ClCfPat, ClShdng,
     ClVertAlT, ClVertAlC, ClVertAlB, ClMgf, ClMrg, ClVmgf, ClVmrg, ClWWidth, ClFtsWidth,
     // pictures

@@ -214,6 +214,8 @@ struct TableRow {
     // horizontal border (\trbrdrh), insideVertical \trbrdrv.
     Borders borders;
     BorderLine insideVertical;
+    // \trspd* (with \trspdf*3): room around every cell of the row, inside the cell's boundaries.
+    int spacingLeftTwips = 0, spacingTopTwips = 0, spacingRightTwips = 0, spacingBottomTwips = 0;
 };
 
 // A row has the cells the writer closed with \cell; their formats come from the row's \cellx

@@ -143,6 +143,7 @@ struct RowDef {
     // \clpad* values and their units (\clpadf*: 3 = twips, anything else = not given), by the
     // word's name; resolved into pending's paddings at \cellx.
     int padValue[4] = {0, 0, 0, 0}, padUnit[4] = {0, 0, 0, 0};  // l t r b
+    int spacingUnit[4] = {0, 0, 0, 0};  // \trspdf*: l t r b; only 3 (twips) counts
 };
 
 struct State {

@@ -20,6 +20,14 @@ void applyCellPadding(const RowDef& row, CellFormat& cell) {
     cell.paddingBottomTwips = given(3);
 }
 
+// Cell spacing counts only where its unit word says twips.
+void applyCellSpacingUnits(const RowDef& def, TableRow& row) {
+    if (def.spacingUnit[0] != 3) row.spacingLeftTwips = 0;
+    if (def.spacingUnit[1] != 3) row.spacingTopTwips = 0;
+    if (def.spacingUnit[2] != 3) row.spacingRightTwips = 0;
+    if (def.spacingUnit[3] != 3) row.spacingBottomTwips = 0;
+}
+
 // A cell the row's definition has no \cellx for: the last definition's borders and shading,
 // without a boundary (the layout gives it room inside the table).
 CellFormat formatBeyondDefinitions(const std::vector<CellFormat>& defined) {
@@ -64,6 +72,7 @@ void Reader::closeLevelsAbove(Story& s, int level, std::size_t offset) {
         if (!top.rowCells.empty()) {
             warn(offset, "table row without \\row; closed");
             TableRow row = st().row.props;
+            applyCellSpacingUnits(st().row, row);
             const std::vector<CellFormat>& defined = st().row.cells();
             for (std::size_t i = 0; i < top.rowCells.size(); ++i)
                 top.rowCells[i].format =
@@ -125,6 +134,7 @@ void Reader::endRow(int level, std::size_t offset) {
     const RowDef& rowDef = st().row;
     const std::vector<CellFormat>& defCells = rowDef.cells();
     TableRow row = rowDef.props;
+    applyCellSpacingUnits(rowDef, row);
     if (lv.rowCells.size() > defCells.size() && !defCells.empty())
         warn(offset, "row has more cells than \\cellx; widths made up");
     for (std::size_t i = 0; i < lv.rowCells.size(); ++i)
@@ -149,6 +159,14 @@ bool Reader::applyTableWord(const ControlWordInfo& info, bool on, int p, std::si
         case Op::TrHdr: s.row.props.header = on; return true;
         case Op::TrKeep: s.row.props.keepTogether = on; return true;
         case Op::TrKeepFollow: s.row.props.keepWithNext = on; return true;
+        case Op::TrSpdL: s.row.props.spacingLeftTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrSpdT: s.row.props.spacingTopTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrSpdR: s.row.props.spacingRightTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrSpdB: s.row.props.spacingBottomTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::TrSpdFL: s.row.spacingUnit[0] = p; return true;
+        case Op::TrSpdFT: s.row.spacingUnit[1] = p; return true;
+        case Op::TrSpdFR: s.row.spacingUnit[2] = p; return true;
+        case Op::TrSpdFB: s.row.spacingUnit[3] = p; return true;
         case Op::TrBrdrT: s.border = BorderTarget::RowTop; return true;
         case Op::TrBrdrL: s.border = BorderTarget::RowLeft; return true;
         case Op::TrBrdrB: s.border = BorderTarget::RowBottom; return true;

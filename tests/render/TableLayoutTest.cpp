@@ -54,7 +54,8 @@ TEST(TableLayout, IrregularGridsAndMergedCellsShowTheirTextOnce) {
 
 // \trrh: at least, or exactly (what does not fit is cut, the next row keeps its place); space
 // before and after at a cell's top and bottom makes its row taller, so does an empty last
-// paragraph; Word's \clpadt is the left padding.
+// paragraph; Word's \clpadt is the left padding; cell spacing (\trspd*) adds room around each
+// cell.
 TEST(TableLayout, RowHeightsPaddingAndCellSpacing) {
     const RenderedPdf pdf = printed(
         "\\trowd\\trgaph108\\trrh1440\\cellx3000\\pard\\intbl Least\\cell\\row"
@@ -62,15 +63,20 @@ TEST(TableLayout, RowHeightsPaddingAndCellSpacing) {
         "\\trowd\\trgaph108\\clpadt720\\clpadft3\\clpadl0\\clpadfl3\\cellx3000"
         "\\pard\\intbl\\sb400\\sa600 Padded\\cell\\row"
         "\\trowd\\trgaph108\\cellx3000\\pard\\intbl Blank\\par\\cell\\row"
+        "\\trowd\\trgaph108\\trspdl144\\trspdfl3\\trspdt100\\trspdft3\\trspdb100\\trspdfb3"
+        "\\cellx3000\\pard\\intbl Spaced\\cell\\row"
         "\\trowd\\trgaph108\\cellx3000\\pard\\intbl Last\\cell\\row");
     const auto least = pdf.find("Least"), exact = pdf.find("Exact");
-    const auto padded = pdf.find("Padded"), blank = pdf.find("Blank"), last = pdf.find("Last");
-    ASSERT_TRUE(least && exact && padded && blank && last);
+    const auto padded = pdf.find("Padded"), blank = pdf.find("Blank");
+    const auto spaced = pdf.find("Spaced"), last = pdf.find("Last");
+    ASSERT_TRUE(least && exact && padded && blank && spaced && last);
     EXPECT_NEAR(exact->yMin - least->yMin, 72, 1);
     EXPECT_NEAR(padded->yMin - exact->yMin, 15 + 20, 1);
     EXPECT_NEAR(padded->xMin, 90 + 36, 0.5);
     EXPECT_NEAR(blank->yMin - padded->yMin, 13.8 + 30, 1);
-    EXPECT_NEAR(last->yMin - blank->yMin, 2 * 13.8, 1);  // "\\par\\cell" keeps its empty line
+    EXPECT_NEAR(spaced->yMin - blank->yMin, 2 * 13.8 + 5, 1);  // "\\par\\cell": an empty line
+    EXPECT_NEAR(spaced->xMin, 90 + 7.2 + 5.4, 0.5);            // cell spacing, then padding
+    EXPECT_NEAR(last->yMin - spaced->yMin, 13.8 + 5, 1);
 }
 
 // More \cell than \cellx: every cell stays inside the table, none lands in the margin.
