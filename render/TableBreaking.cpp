@@ -110,9 +110,13 @@ bool RowBreaker::repeatHeaders(const QTextBlock& block, const QTextBlock& previo
     QTextCursor objectCursor(block);
     objectCursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
     QTextCharFormat object = objectCursor.charFormat();
+    bool first = true;
     for (int header : headers) {
         QTextBlockFormat format = block.blockFormat();
-        format.clearProperty(QTextFormat::PageBreakPolicy);
+        // The headers start the page the row went on to, never the foot of the one before.
+        format.setPageBreakPolicy(first ? QTextFormat::PageBreak_AlwaysBefore
+                                        : QTextFormat::PageBreak_Auto);
+        first = false;
         format.setProperty(kTableRowPieceProperty, header);
         object.setProperty(kTableRowPieceProperty, header);
         cursor.insertBlock(format, block.charFormat());
@@ -138,21 +142,25 @@ void RowBreaker::run() {
         const int page = pageOf(top + 0.5);
         const qreal previousBottom = previous.isValid() ? bottomOf(previous) : -1;
         const bool pushed = previous.isValid() && pageOf(previousBottom - 0.5) < page;
+        const bool splittable = !piece.keepTogether && !piece.clipped && !piece.header;
+        const bool forced =
+            block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        // A row pushed to the next page first fills what is left of this one; its rest, pushed
+        // in turn, gets the header rows in front of it.
+        if (pushed && splittable && !forced &&
+            split(block, (pageOf(previousBottom - 0.5) + 1) * pageHeight_ - previousBottom)) {
+            ++changes;
+            previous = block;
+            continue;
+        }
         if (pushed && repeatHeaders(block, previous, piece)) {
             ++changes;
             block = previous;  // the loop goes on with the repeated headers, then this row
             continue;
         }
-        if (!piece.keepTogether && !piece.clipped && !piece.header) {
-            const bool forced =
-                block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
-            const qreal roomBefore =
-                (pageOf(previousBottom - 0.5) + 1) * pageHeight_ - previousBottom;
-            const qreal roomHere = (page + 1) * pageHeight_ - top;
-            if ((pushed && !forced && split(block, roomBefore)) ||
-                (piece.height > roomHere + 0.5 && split(block, roomHere)))
-                ++changes;
-        }
+        if (splittable && piece.height > (page + 1) * pageHeight_ - top + 0.5 &&
+            split(block, (page + 1) * pageHeight_ - top))
+            ++changes;
         previous = block;
     }
 }
