@@ -294,6 +294,22 @@ void FlowBuilder::insertSpacer(QTextCursor& cursor, QTextBlockFormat& paragraphF
     cursor.insertBlock();
 }
 
+// A centred or right-aligned list label (\leveljc) sits against the first line's indent: the
+// line starts earlier by the label's share, and the tab stops, which Qt measures from the
+// line's start, move by as much to stay where they were.
+void FlowBuilder::alignMarker(const rtf::ListMarker& marker, QTextBlockFormat& format) const {
+    if (marker.alignment == rtf::ListMarker::Alignment::Left) return;
+    const QTextCharFormat markerFormat = toQtFormat(marker.format, context_.fonts, context_.units);
+    const qreal width =
+        QFontMetricsF(markerFormat.font(), document_.documentLayout()->paintDevice())
+            .horizontalAdvance(textForDrawing(marker.text, marker.format));
+    const qreal shift = marker.alignment == rtf::ListMarker::Alignment::Right ? width : width / 2;
+    format.setTextIndent(format.textIndent() - shift);
+    QList<QTextOption::Tab> tabs = format.tabPositions();
+    for (QTextOption::Tab& tab : tabs) tab.position += context_.units.scaledFromPx(shift);
+    format.setTabPositions(tabs);
+}
+
 void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph,
                                   FlowState& state, const CollectedNote* noteMark) {
     std::optional<rtf::CharFormat> markFormat = emptyParagraphFormat(paragraph);
@@ -302,6 +318,7 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
     QTextBlockFormat format =
         blockFormat(paragraph.format, state, lineContent(paragraph, charFormat.font()));
+    if (paragraph.marker) alignMarker(*paragraph.marker, format);
     // A table cell's flow keeps that space through its row (see TableLayout).
     if (state.blockUnused && state.depth == 0 && format.topMargin() > 0 &&
         cursor.block() == document_.begin())

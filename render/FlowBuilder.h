@@ -72,7 +72,7 @@ struct BuildContext {
     int defaultTabTwips = 720;
     std::vector<std::shared_ptr<DecodedPicture>> pictures;  // drawn by the flow's inline objects
     std::vector<ShapeAnchor> shapes;
-    bool shapesPushText = false;  // the body: text keeps clear of drawings that wrap
+    bool shapesPushText = false;               // the body: text keeps clear of drawings that wrap
     std::shared_ptr<TableRowStore> tableRows;  // table rows, drawn by the flow's inline objects
 };
 
@@ -110,6 +110,7 @@ class FlowBuilder {
                         FlowState& state);
     void appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph, FlowState& state,
                          const CollectedNote* noteMark);
+    void alignMarker(const rtf::ListMarker& marker, QTextBlockFormat& format) const;
     void insertSpacer(QTextCursor& cursor, QTextBlockFormat& paragraphFormat);
     void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips);
     void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture, int availableTwips);

@@ -346,6 +346,8 @@ const ControlWordInfo kWords[] = {
     {"levelnfcn", K::Value, 0, Op::LevelNfc},
     {"levelstartat", K::Value, 1, Op::LevelStartAt},
     {"levelfollow", K::Value, 0, Op::LevelFollow},
+    {"leveljc", K::Value, 0, Op::LevelJc},
+    {"leveljcn", K::Value, 0, Op::LevelJc},
     {"levellegal", K::Toggle, 1, Op::LevelLegal},
     {"lfolevel", K::Flag, 0, Op::LfoLevel},
     {"listoverridestartat", K::Flag, 0, Op::ListOverrideStartAt},

@@ -51,7 +51,7 @@ enum class Op : std::uint16_t {
     BrdrInset, BrdrOutset, BrdrNone, BrdrW, BrSp, BrdrCf, CbPat, CfPat, Shading, ParaStyle,
     OutlineLevel, InTbl, Itap, Ls, Ilvl,
     // lists
-    ListId, LfoLevel, LevelNfc, LevelStartAt, LevelFollow, LevelLegal, ListOverrideStartAt, PnLvlBody,
+    ListId, LfoLevel, LevelNfc, LevelStartAt, LevelFollow, LevelJc, LevelLegal, ListOverrideStartAt, PnLvlBody,
     PnLvlBlt, PnLvl, PnLvlCont, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, PnStart, PnF,
     // styles
     SBasedOn, CharStyleDef,

@@ -150,6 +150,8 @@ struct ListMarker {
     std::string text;
     CharFormat format;
     bool followedByTab = true;  // \levelfollow 0
+    // \leveljc: where the label sits against the first line's indent (right: it ends there).
+    enum class Alignment { Left, Center, Right } alignment = Alignment::Left;
 };
 
 // A drawing anchored in a paragraph (\shp, or \shpgrp with children): a shape, a picture frame

@@ -218,6 +218,9 @@ class Dumper {
         if (p.marker) {
             line(indent + 1, "marker " + quote(p.marker->text) +
                                  (p.marker->followedByTab ? " tab" : "") +
+                                 (p.marker->alignment == ListMarker::Alignment::Center  ? " centred"
+                                  : p.marker->alignment == ListMarker::Alignment::Right ? " right"
+                                                                                        : "") +
                                  charFormat(p.marker->format));
         }
         for (const Inline& item : p.content) {

@@ -184,6 +184,7 @@ struct ListLevelDef {
     int nfc = 0;
     int startAt = 1;
     int follow = 0;
+    int justify = 0;  // \leveljc: 0 left, 1 centred, 2 right
     bool legal = false;
     std::vector<LevelUnit> text;
     std::vector<int> numbers;

@@ -162,6 +162,8 @@ std::optional<ListMarker> Reader::listMarker(const ListDef& list, const Override
     if (level.bold) marker.format.bold = *level.bold;
     if (level.italic) marker.format.italic = *level.italic;
     marker.followedByTab = level.follow == 0;
+    if (level.justify == 1) marker.alignment = ListMarker::Alignment::Center;
+    if (level.justify == 2) marker.alignment = ListMarker::Alignment::Right;
     if (level.follow == 1) marker.text += ' ';
     lastParagraphNumbered_ = false;
     if (level.nfc == 255 && marker.text.empty()) return std::nullopt;
@@ -242,6 +244,7 @@ void Reader::applyListLevelWord(const ControlWordInfo& info, bool on, int p) {
         case Op::LevelNfc: levelEntry_.nfc = p; return;
         case Op::LevelStartAt: levelEntry_.startAt = clampW(p, -100000, 100000); return;
         case Op::LevelFollow: levelEntry_.follow = p; return;
+        case Op::LevelJc: levelEntry_.justify = p; return;
         case Op::LevelLegal: levelEntry_.legal = on; return;
         case Op::Font: levelEntry_.font = p; return;
         case Op::FontSize: levelEntry_.fontSize = clampW(p, 2, 3276); return;

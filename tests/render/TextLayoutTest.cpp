@@ -130,5 +130,23 @@ TEST(TextLayout, RightTabStopPastTheMarginKeepsThePageNumberOnItsLine) {
     EXPECT_NE(pdf.text().find("Chapter ....."), std::string::npos) << pdf.text();
 }
 
+TEST(TextLayout, RightAlignedListNumbersEndAtTheIndent) {
+    rtf::ParagraphFormat format;
+    format.leftIndentTwips = 720;
+    format.firstLineIndentTwips = -360;
+    std::vector<rtf::Block> blocks;
+    for (const char* number : {"9.", "10."}) {
+        rtf::Paragraph item = paragraph(std::string("item") + number, format);
+        item.marker = rtf::ListMarker{number, {}, true, rtf::ListMarker::Alignment::Right};
+        blocks.push_back(block(item));
+    }
+    const RenderedPdf pdf(document(blocks));
+    const auto nine = pdf.find("9."), ten = pdf.find("10."), text = pdf.find("item10.");
+    ASSERT_TRUE(nine && ten && text);
+    EXPECT_NEAR(nine->xMax, 90 + 18, 0.5);
+    EXPECT_NEAR(ten->xMax, 90 + 18, 0.5);
+    EXPECT_NEAR(text->xMin, 90 + 36, 0.5);  // the tab after the label still reaches the indent
+}
+
 }  // namespace
 }  // namespace vellumor::testing
