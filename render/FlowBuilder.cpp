@@ -174,8 +174,10 @@ void FlowBuilder::finishFlow(FlowState& state) {
 void FlowBuilder::setMultipleSpacing(QTextBlockFormat& format, double multiple,
                                      const QFont& font) const {
     const QPaintDevice* device = document_.documentLayout()->paintDevice();
+    const qreal excess = lineHeightExcess(font, device);
+    if (multiple == 1.0 && excess == 0) return;  // the common case: nothing to correct
     const qreal natural = QFontMetricsF(font, device).lineSpacing();
-    const qreal extra = multiple * (natural - lineHeightExcess(font, device)) - natural;
+    const qreal extra = multiple * (natural - excess) - natural;
     if (std::abs(extra) < 0.01) return;
     format.setLineHeight(context_.units.scaledFromPx(extra), QTextBlockFormat::LineDistanceHeight);
 }

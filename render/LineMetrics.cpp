@@ -37,20 +37,26 @@ double designLineHeightEm(const QFont& font) {
 }  // namespace
 
 qreal lineHeightExcess(const QFont& font, const QPaintDevice* device) {
-    // Reading the tables costs more than laying out a line: once per face and style.
-    thread_local QHash<QString, double> designEm;
+    // Reading the tables costs more than laying out a line: once per face and style, kept as
+    // the excess per em, which does not depend on the size.
+    thread_local QHash<QString, double> excessPerEm;
     const QString key = font.family() + QLatin1Char('/') + QString::number(font.weight()) +
                         (font.italic() ? QStringLiteral("i") : QString());
-    auto found = designEm.constFind(key);
-    if (found == designEm.constEnd()) found = designEm.insert(key, designLineHeightEm(font));
-    if (*found <= 0) return 0;
-    const QFontMetricsF metrics(font, device);
     const qreal emPixels = font.pointSizeF() > 0
                                ? font.pointSizeF() * (device ? device->logicalDpiY() : 96) / 72.0
                                : font.pixelSize();
-    const qreal excess = metrics.lineSpacing() - *found * emPixels;
-    // Rounding differences are no fault of the face; only a real mismatch is corrected.
-    return std::abs(excess) > 0.02 * emPixels ? excess : 0;
+    auto found = excessPerEm.constFind(key);
+    if (found == excessPerEm.constEnd()) {
+        const double design = designLineHeightEm(font);
+        double excess = 0;
+        if (design > 0 && emPixels > 0) {
+            excess = QFontMetricsF(font, device).lineSpacing() / emPixels - design;
+            // Rounding differences are no fault of the face; only a real mismatch is corrected.
+            if (std::abs(excess) <= 0.02) excess = 0;
+        }
+        found = excessPerEm.insert(key, excess);
+    }
+    return *found * emPixels;
 }
 
 }  // namespace vellumor::render
