@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev googletest
   libwmf-dev libemf2svg-dev

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Vellumor and runs every test, then runs the tests that need no
 # window again under AddressSanitizer and UndefinedBehaviorSanitizer (about five more minutes on
-# two cores; VELLUMOR_SANITIZE=0 skips that pass).
+# two cores; VELLUMOR_SANITIZE=0 skips that pass), and last fuzzes the reader and the layout for
+# a minute each (VELLUMOR_FUZZ_SECONDS sets the time, 0 skips it; see tests/fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,4 +18,9 @@ if [ "${VELLUMOR_SANITIZE:-1}" != "0" ]; then
   cmake --build --preset sanitize -j "$jobs" --target logic_tests
   ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen \
     ctest --preset sanitize -j "$jobs" -L logic
+fi
+
+fuzz_seconds=${VELLUMOR_FUZZ_SECONDS:-60}
+if [ "$fuzz_seconds" != "0" ]; then
+  tests/fuzz/run.sh "$fuzz_seconds"
 fi

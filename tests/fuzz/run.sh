@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (build/fuzz) and runs each over the seeds for SECONDS
+# (default: VELLUMOR_FUZZ_SECONDS, else 60). A crash, leak, time-out or out-of-memory input
+# stops its target, is kept in tests/fuzz/findings/ and fails the run, naming the input.
+#
+#   tests/fuzz/run.sh [SECONDS] [TARGET...]      (targets: rtf_reader_fuzz layout_fuzz)
+#
+# Seeds: tests/rtf/cases and the shared corpus (VELLUMOR_CORPUS_DIR, else ../shared/corpus
+# beside the clone), copied to a temporary folder with the inputs the run discovers, so the
+# read-only corpus is never written to.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+seconds=${1:-${VELLUMOR_FUZZ_SECONDS:-60}}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(rtf_reader_fuzz layout_fuzz)
+corpus=${VELLUMOR_CORPUS_DIR:-$root/../shared/corpus}
+
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)" --target "${targets[@]}"
+
+work=$(mktemp -d /tmp/vellumor-fuzz.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/seeds" tests/fuzz/findings
+cp tests/rtf/cases/*.rtf "$work/seeds/"
+if [ -d "$corpus" ]; then cp "$corpus"/*.rtf "$work/seeds/"; else echo "fuzz: no corpus at $corpus"; fi
+
+export QT_QPA_PLATFORM=offscreen
+export LSAN_OPTIONS="suppressions=$root/tests/fuzz/leaks.supp:print_suppressions=0"
+failed=()
+for target in "${targets[@]}"; do
+  # The layout runs about a hundred times slower than the reader: its time limit is longer.
+  limit=5
+  [ "$target" = layout_fuzz ] && limit=10
+  mkdir -p "$work/$target"
+  echo "fuzz: $target for $seconds s"
+  if ! build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout="$limit" \
+      -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+      -artifact_prefix="$work/$target-" "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1; then
+    tail -n 60 "$work/$target.log"
+    for finding in "$work/$target"-*; do
+      [ -f "$finding" ] || continue
+      cp "$finding" tests/fuzz/findings/
+      echo "fuzz: $target FOUND tests/fuzz/findings/$(basename "$finding")"
+    done
+    failed+=("$target")
+  fi
+  grep -E '^stat::number_of_executed_units|^Done ' "$work/$target.log" || true
+done
+if [ ${#failed[@]} -ne 0 ]; then
+  echo "fuzz: findings in ${failed[*]} (reproduce: build/fuzz/bin/TARGET tests/fuzz/findings/FILE)"
+  exit 1
+fi
