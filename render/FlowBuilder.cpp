@@ -29,13 +29,21 @@ Qt::Alignment toQtAlignment(rtf::Alignment alignment) {
     }
 }
 
+// A left stop as Qt lays it out, in constant time: Qt measures the text from a left tab to the
+// paragraph's end and then ignores it, which made each tab cost the whole paragraph (minutes for
+// a few thousand tabs). A delimiter stop whose delimiter cannot occur in a paragraph (Qt's own
+// paragraph separator) measures nothing and lands the text at the stop, as a left stop does.
+QTextOption::Tab leftTab(qreal position) {
+    return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar::ParagraphSeparator);
+}
+
 QTextOption::Tab toQtTab(const rtf::TabStop& stop, qreal position) {
     switch (stop.kind) {
         case rtf::TabStop::Kind::Center: return QTextOption::Tab(position, QTextOption::CenterTab);
         case rtf::TabStop::Kind::Right: return QTextOption::Tab(position, QTextOption::RightTab);
         case rtf::TabStop::Kind::Decimal:
             return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar('.'));
-        default: return QTextOption::Tab(position, QTextOption::LeftTab);
+        default: return leftTab(position);
     }
 }
 
@@ -223,7 +231,7 @@ QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tab
     const int end = std::max(widthTwips, last) + extraLeft + step;
     for (int position = ((last - extraLeft) / step + 1) * step + extraLeft; position < end;
          position += step)
-        result.append(QTextOption::Tab(units.scaled(position - lineStart), QTextOption::LeftTab));
+        result.append(leftTab(units.scaled(position - lineStart)));
     return result;
 }
 
