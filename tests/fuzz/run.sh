@@ -5,6 +5,9 @@
 #
 #   tests/fuzz/run.sh [SECONDS] [TARGET...]      (targets: rtf_reader_fuzz layout_fuzz)
 #
+# VELLUMOR_FUZZ_KEEP_GOING=1 keeps fuzzing after a finding (one child process at a time) and
+# lists every finding at the end: for long runs.
+#
 # Seeds: tests/rtf/cases and the shared corpus (VELLUMOR_CORPUS_DIR, else ../shared/corpus
 # beside the clone), copied to a temporary folder with the inputs the run discovers, so the
 # read-only corpus is never written to.
@@ -28,25 +31,32 @@ if [ -d "$corpus" ]; then cp "$corpus"/*.rtf "$work/seeds/"; else echo "fuzz: no
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$root/tests/fuzz/leaks.supp:print_suppressions=0"
+keep_going=()
+if [ "${VELLUMOR_FUZZ_KEEP_GOING:-0}" = 1 ]; then
+  keep_going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
+fi
 failed=()
 for target in "${targets[@]}"; do
-  # The layout runs about a hundred times slower than the reader: its time limit is longer.
-  limit=5
-  [ "$target" = layout_fuzz ] && limit=10
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
-  if ! build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout="$limit" \
-      -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-      -artifact_prefix="$work/$target-" "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1; then
+  # The time limit is wall-clock: generous beside the slowest seed (under a second), so that only
+  # a real hang counts.
+  status=0
+  build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 "${keep_going[@]}" -artifact_prefix="$work/$target-" \
+    "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1 || status=$?
+  found=0
+  for finding in "$work/$target"-*; do
+    [ -f "$finding" ] || continue
+    cp "$finding" tests/fuzz/findings/
+    echo "fuzz: $target FOUND tests/fuzz/findings/$(basename "$finding")"
+    found=1
+  done
+  if [ $status -ne 0 ] || [ $found -ne 0 ]; then
     tail -n 60 "$work/$target.log"
-    for finding in "$work/$target"-*; do
-      [ -f "$finding" ] || continue
-      cp "$finding" tests/fuzz/findings/
-      echo "fuzz: $target FOUND tests/fuzz/findings/$(basename "$finding")"
-    done
     failed+=("$target")
   fi
-  grep -E '^stat::number_of_executed_units|^Done ' "$work/$target.log" || true
+  grep -E '^stat::number_of_executed_units|^Done |^#[0-9]+: cov' "$work/$target.log" | tail -n 2 || true
 done
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: findings in ${failed[*]} (reproduce: build/fuzz/bin/TARGET tests/fuzz/findings/FILE)"

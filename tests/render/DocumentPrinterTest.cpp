@@ -1,7 +1,9 @@
 // The entry point on files: RTF, plain text, and the types it refuses with a clear message.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "RenderSupport.h"
@@ -139,6 +141,25 @@ TEST_F(DocumentPrinterTest, CentredCellsMergedDownPrintTheirTextOnce) {
          at = firstPage.find(heading, at + 1))
         ++count;
     EXPECT_EQ(count, 1u);
+}
+
+// Inputs that once crashed the layout, or took minutes: each must print, and quickly. A case is
+// a few lines; the comment in it says what went wrong.
+TEST_F(DocumentPrinterTest, LayoutRegressionCasesPrintWithinSeconds) {
+    const std::filesystem::path cases =
+        std::filesystem::path(std::getenv("VELLUMOR_SOURCE_DIR")) / "tests/render/layout_cases";
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cases)) {
+        if (entry.path().extension() != ".rtf") continue;
+        ++count;
+        const auto start = std::chrono::steady_clock::now();
+        const render::RenderOutcome outcome =
+            render::renderDocumentToPdf(entry.path().string(), folder_.path() + "/case.pdf");
+        const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(outcome.ok) << entry.path() << ": " << outcome.error;
+        EXPECT_LT(seconds.count(), 10.0) << entry.path();
+    }
+    EXPECT_GT(count, 0);
 }
 
 TEST(FileKind, RtfIsAnOpeningBraceAndControlWordAfterBomAndWhiteSpace) {
