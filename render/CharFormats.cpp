@@ -160,11 +160,16 @@ void addEastAsianFallback(QTextCharFormat& format, const QString& text) {
     format.setFontFamilies(families);
 }
 
+// Qt measures a word to its end for every line it fills, so one word of a million letters took
+// minutes; a zero-width space after this many letters without a break gives it a place to stop.
+constexpr int kLongestUnbrokenRun = 1000;
+
 QString textForDrawing(const std::string& utf8, const rtf::CharFormat& format) {
     QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     const SymbolSet set = symbolSetOf(format);
     QString result;
     result.reserve(text.size());
+    int unbroken = 0;
     for (QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u'\n' || u == u'\v') {
@@ -175,6 +180,12 @@ QString textForDrawing(const std::string& utf8, const rtf::CharFormat& format) {
             continue;
         } else {
             result.append(set == SymbolSet::None ? c : QChar(mapSymbol(u, set)));
+        }
+        if (c.isSpace() || u == u'-') {
+            unbroken = 0;
+        } else if (++unbroken >= kLongestUnbrokenRun && !c.isHighSurrogate()) {
+            result.append(QChar(0x200B));
+            unbroken = 0;
         }
     }
     return result;

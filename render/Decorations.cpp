@@ -130,24 +130,46 @@ void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& ori
     painter.restore();
 }
 
+// One pass over the laid-out document: the blocks that have a decoration or a tab, by top.
+void findDecoratedBlocks(const QTextDocument& document, BuildContext& context) {
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    std::vector<DecoratedBlock> found;
+    qreal tallest = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!decorationOf(block, context.decorations) && !block.text().contains(QChar('\t')))
+            continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        found.push_back({rect.top(), rect.bottom(), block.position()});
+        tallest = std::max(tallest, rect.height());
+    }
+    std::stable_sort(
+        found.begin(), found.end(),
+        [](const DecoratedBlock& a, const DecoratedBlock& b) { return a.top < b.top; });
+    context.decoratedBlocks = std::move(found);
+    context.tallestDecoratedBlock = tallest;
+}
+
 }  // namespace
 
-void paintDecorations(QPainter& painter, const QTextDocument& document,
-                      const std::vector<BlockDecoration>& decorations, const QRectF& clip,
-                      const Units& units) {
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const BlockDecoration* decoration = decorationOf(block, decorations);
-        if (!decoration && !block.text().contains(QChar('\t'))) continue;
-        const QRectF rect = layout->blockBoundingRect(block);
-        if (!rect.intersects(clip)) continue;
-        const QPointF origin = rect.topLeft();
+void paintDecorations(QPainter& painter, const QTextDocument& document, BuildContext& context,
+                      const QRectF& clip, const Units& units) {
+    if (!context.decoratedBlocks) findDecoratedBlocks(document, context);
+    const std::vector<DecoratedBlock>& blocks = *context.decoratedBlocks;
+    // Only blocks starting less than the tallest block's height above the clip can reach it.
+    auto it =
+        std::lower_bound(blocks.begin(), blocks.end(), clip.top() - context.tallestDecoratedBlock,
+                         [](const DecoratedBlock& block, qreal top) { return block.top < top; });
+    for (; it != blocks.end() && it->top < clip.bottom(); ++it) {
+        if (it->bottom <= clip.top()) continue;
+        const QTextBlock block = document.findBlock(it->position);
+        const BlockDecoration* decoration = decorationOf(block, context.decorations);
+        const QPointF origin(document.documentLayout()->blockBoundingRect(block).topLeft());
         painter.save();
         paintTabs(painter, block, origin, decoration, units);
         if (decoration) {
             const rtf::Borders& b = decoration->borders;
             if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())
-                paintBorders(painter, block, origin, decorations, units);
+                paintBorders(painter, block, origin, context.decorations, units);
         }
         painter.restore();
     }

@@ -43,6 +43,13 @@ struct BlockDecoration {
     int leftIndentTwips = 0, rightIndentTwips = 0;
 };
 inline constexpr int kDecorationProperty = QTextFormat::UserProperty + 1;
+
+// A block with something to paint over it (a decoration or a tab) and where it lies once laid
+// out; paintDecorations finds them all at its first page, so each page visits only its own.
+struct DecoratedBlock {
+    qreal top = 0, bottom = 0;
+    int position = 0;
+};
 // Paragraph properties the page breaking honours after Qt's layout.
 inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
 inline constexpr int kKeepTogetherProperty = QTextFormat::UserProperty + 3;
@@ -64,6 +71,8 @@ struct BuildContext {
     FontResolver& fonts;
     std::vector<std::string>& warnings;
     std::vector<BlockDecoration> decorations;
+    std::optional<std::vector<DecoratedBlock>> decoratedBlocks;  // sorted by top
+    qreal tallestDecoratedBlock = 0;
     std::vector<CollectedNote>* notes = nullptr;  // null: marks only (headers and footers)
     int* footnoteCounter = nullptr;
     int* endnoteCounter = nullptr;

@@ -32,6 +32,8 @@ namespace {
 
 // Space above a page's footnotes, with the short rule that separates them from the text.
 constexpr int kNoteSeparatorTwips = 240;
+// Characters beyond which a paragraph likely spans pages.
+constexpr int kLongParagraph = 2000;
 
 // A laid-out flow: the document with what must be painted over it.
 struct Flow {
@@ -272,6 +274,10 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
         run.footnotes.push_back(std::move(flow));
     }
     run.noteAreas = placeFootnotes(doc, marks, heights, units_.px(kNoteSeparatorTwips));
+    // Qt drops a paragraph's shaped text after drawing each page of it and shapes the whole
+    // paragraph again for the next page: long paragraphs keep theirs.
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+        if (block.length() > kLongParagraph) block.layout()->setCacheEnabled(true);
     run.layoutPages = std::max(1, doc.pageCount());
     run.paperPages = (run.layoutPages + run.geometry.columns - 1) / run.geometry.columns;
 }
@@ -354,7 +360,7 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         context.clip = clip;
         context.palette.setColor(QPalette::Text, Qt::black);
         doc.documentLayout()->draw(&painter, context);
-        paintDecorations(painter, doc, run.body.context->decorations, clip, units_);
+        paintDecorations(painter, doc, *run.body.context, clip, units_);
         painter.restore();
         drawFootnotes(painter, run, layoutPage, QPointF(x, units_.px(g.marginTop)));
         if (g.lineBetweenColumns && column > 0) {
@@ -379,7 +385,7 @@ void Composer::drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal c
     context.palette.setColor(QPalette::Text, Qt::black);
     context.clip = clip;
     flow.document->documentLayout()->draw(&painter, context);
-    paintDecorations(painter, *flow.document, flow.context->decorations, clip, units_);
+    paintDecorations(painter, *flow.document, *flow.context, clip, units_);
     painter.restore();
 }
 
