@@ -39,6 +39,8 @@ class Placer {
     int pageOf(qreal y) const { return static_cast<int>(std::floor((y + 0.5) / pageHeight_)); }
     int pageOfMark(std::size_t note) const;
     FootnoteArea areaOf(int page) const;
+    std::vector<FootnoteArea> finalAreas() const;
+    QTextBlock firstBlockReaching(qreal y);
     bool makeRoom(int page, qreal limit);
     bool breakBefore(const QTextBlock& block);
     void split(const QTextBlock& block, int line);
@@ -49,6 +51,7 @@ class Placer {
     std::vector<int> marks_;
     const std::vector<qreal>& heights_;
     qreal separator_;
+    int resumePosition_ = 0;  // a body block at or above the page being made room on
 };
 
 int Placer::pageOfMark(std::size_t note) const {
@@ -60,13 +63,24 @@ int Placer::pageOfMark(std::size_t note) const {
     return pageOf(rect.top() + (line.isValid() ? line.y() : 0));
 }
 
+// Marks follow the text, so their pages rise with them: the page's notes are found by halving,
+// not by looking at every mark for every page.
 FootnoteArea Placer::areaOf(int page) const {
     FootnoteArea area;
-    for (std::size_t i = 0; i < marks_.size(); ++i)
-        if (pageOfMark(i) == page) {
-            area.notes.push_back(i);
-            area.height += heights_[i];
+    std::size_t i = 0;
+    for (std::size_t count = marks_.size(); count > 0;) {
+        const std::size_t half = count / 2;
+        if (pageOfMark(i + half) < page) {
+            i += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
         }
+    }
+    for (; i < marks_.size() && pageOfMark(i) == page; ++i) {
+        area.notes.push_back(i);
+        area.height += heights_[i];
+    }
     if (!area.notes.empty())
         area.height = std::min(area.height + separator_, pageHeight_ * kLargestShare);
     return area;
@@ -87,15 +101,42 @@ void Placer::split(const QTextBlock& block, int line) {
         if (mark >= at) ++mark;
 }
 
+// Every note on the page of its mark, in one pass: what the pages finally show.
+std::vector<FootnoteArea> Placer::finalAreas() const {
+    std::vector<FootnoteArea> areas(static_cast<std::size_t>(std::max(1, document_.pageCount())));
+    for (std::size_t i = 0; i < marks_.size(); ++i) {
+        const int page = pageOfMark(i);
+        if (page < 0 || page >= static_cast<int>(areas.size())) continue;
+        FootnoteArea& area = areas[static_cast<std::size_t>(page)];
+        area.notes.push_back(i);
+        area.height += heights_[i];
+    }
+    for (FootnoteArea& area : areas)
+        if (!area.notes.empty())
+            area.height = std::min(area.height + separator_, pageHeight_ * kLargestShare);
+    return areas;
+}
+
+// The first body block (tables aside) whose bottom reaches y, searched from where the previous
+// page's search ended: pages are made room on in order, and text above them no longer moves.
+QTextBlock Placer::firstBlockReaching(qreal y) {
+    for (QTextBlock block = document_.findBlock(resumePosition_); block.isValid();
+         block = block.next()) {
+        if (document_.frameAt(block.position()) != document_.rootFrame()) continue;
+        if (layout_->blockBoundingRect(block).bottom() < y) continue;
+        resumePosition_ = block.position();
+        return block;
+    }
+    return {};
+}
+
 // Moves whatever of the page reaches below `limit` to the next page; false when nothing can
-// move (the page starts with it).
+// move (the page starts with it). Tables keep their rows; notes may overlap them.
 bool Placer::makeRoom(int page, qreal limit) {
     const qreal pageTop = page * pageHeight_;
-    for (auto it = document_.rootFrame()->begin(); !it.atEnd(); ++it) {
-        if (it.currentFrame()) continue;  // tables keep their rows; notes may overlap them
-        const QTextBlock block = it.currentBlock();
+    for (QTextBlock block = firstBlockReaching(pageTop); block.isValid(); block = block.next()) {
+        if (document_.frameAt(block.position()) != document_.rootFrame()) continue;
         const QRectF rect = layout_->blockBoundingRect(block);
-        if (rect.bottom() < pageTop) continue;
         const QTextLayout* lines = block.layout();
         for (int i = 0; i < lines->lineCount(); ++i) {
             const QTextLine line = lines->lineAt(i);
@@ -117,23 +158,15 @@ bool Placer::makeRoom(int page, qreal limit) {
 std::vector<FootnoteArea> Placer::run() {
     QElapsedTimer timer;
     timer.start();
-    int lastMarkPage = 0;
-    for (std::size_t i = 0; i < marks_.size(); ++i)
-        lastMarkPage = std::max(lastMarkPage, pageOfMark(i));
-    for (int page = 0; page <= lastMarkPage + 1 && timer.elapsed() < kTimeBudgetMs; ++page) {
+    for (int page = 0; page <= pageOfMark(marks_.size() - 1) + 1 && timer.elapsed() < kTimeBudgetMs;
+         ++page) {
         for (int attempt = 0; attempt < kAttemptsPerPage; ++attempt) {
             const FootnoteArea area = areaOf(page);
             if (area.notes.empty()) break;
             if (!makeRoom(page, (page + 1) * pageHeight_ - area.height)) break;
         }
-        lastMarkPage = 0;
-        for (std::size_t i = 0; i < marks_.size(); ++i)
-            lastMarkPage = std::max(lastMarkPage, pageOfMark(i));
     }
-    std::vector<FootnoteArea> areas(static_cast<std::size_t>(std::max(1, document_.pageCount())));
-    for (int page = 0; page < static_cast<int>(areas.size()); ++page)
-        areas[static_cast<std::size_t>(page)] = areaOf(page);
-    return areas;
+    return finalAreas();
 }
 
 }  // namespace
