@@ -7,6 +7,7 @@
 #   bench/layout_scaling.sh [BUILD_DIR]          (run from anywhere; BUILD_DIR: build/bench)
 #
 # LAYOUT_TIMEOUT (default 60) seconds a run; a series stops at its first time-out.
+# LAYOUT_PRINTER measures that rtf-print instead (an older build, say) without building.
 # LAYOUT_CASES picks series by name (for example "tabs footnotes"); all by default.
 # Targets: 5,000 tabs under 1 s; 4 MB of paragraphs, 20,000 rows under 8 s; 20,000 footnotes
 # under 10 s; a 2 MB word under 2 s; exponents near 1 (no faster than n log n).
@@ -17,10 +18,13 @@ build=${1:-$root/build/bench}
 limit=${LAYOUT_TIMEOUT:-60}
 cases=${LAYOUT_CASES:-"tabs paragraphs rows cells footnotes word nesting"}
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 2
+printer=${LAYOUT_PRINTER:-$build/bin/rtf-print}
+if [ -z "${LAYOUT_PRINTER:-}" ]; then
+  if [ ! -f "$build/build.ninja" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null || exit 2
+  fi
+  cmake --build "$build" --target rtf-print -j2 >/dev/null || { echo "layout: build failed" >&2; exit 2; }
 fi
-cmake --build "$build" --target rtf-print -j2 >/dev/null || { echo "layout: build failed" >&2; exit 2; }
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 work=$(mktemp -d /tmp/vellumor-layout.XXXXXX)
@@ -43,9 +47,9 @@ elif kind == "rows":
 elif kind == "cells":
     out.write("\\trowd" + "".join("\\cellx%d" % (20 * (i + 1)) for i in range(n)))
     out.write("\\pard\\intbl" + " c\\cell" * n + "\\row\n")
-elif kind == "footnotes":
-    out.write("\\pard" + " Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} A note.}" * n +
-              "\\par\n")
+elif kind == "footnotes":  # ten to a paragraph
+    note = " Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} A note.}"
+    out.write(("\\pard" + note * 10 + "\\par\n") * (n // 10))
 elif kind == "word":  # one word of n bytes
     out.write("\\pard " + "x" * n + "\\par\n")
 elif kind == "nesting":  # a cell holding a table holding a table ... n deep
@@ -76,7 +80,7 @@ for kind in $cases; do
     document=$work/$kind-$n.rtf
     generate "$kind" "$n" >"$document"
     /usr/bin/time -f '%e %M' -o "$work/time" timeout "$limit" \
-      "$build/bin/rtf-print" --output "$work/out.pdf" "$document" >/dev/null 2>"$work/stderr"
+      "$printer" --output "$work/out.pdf" "$document" >/dev/null 2>"$work/stderr"
     status=$?
     read -r seconds kilobytes < <(tail -n 1 "$work/time")
     outcome=ok
