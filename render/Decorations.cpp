@@ -131,13 +131,13 @@ void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& ori
 }
 
 // One pass over the laid-out document: the blocks that have a decoration or a tab, by top.
-void findDecoratedBlocks(const QTextDocument& document, BuildContext& context) {
+DecoratedBlocks findDecoratedBlocks(const QTextDocument& document,
+                                    const std::vector<BlockDecoration>& decorations) {
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     std::vector<DecoratedBlock> found;
     qreal tallest = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!decorationOf(block, context.decorations) && !block.text().contains(QChar('\t')))
-            continue;
+        if (!decorationOf(block, decorations) && !block.text().contains(QChar('\t'))) continue;
         const QRectF rect = layout->blockBoundingRect(block);
         found.push_back({rect.top(), rect.bottom(), block.position()});
         tallest = std::max(tallest, rect.height());
@@ -145,19 +145,20 @@ void findDecoratedBlocks(const QTextDocument& document, BuildContext& context) {
     std::stable_sort(
         found.begin(), found.end(),
         [](const DecoratedBlock& a, const DecoratedBlock& b) { return a.top < b.top; });
-    context.decoratedBlocks = std::move(found);
-    context.tallestDecoratedBlock = tallest;
+    return {document.revision(), std::move(found), tallest};
 }
 
 }  // namespace
 
-void paintDecorations(QPainter& painter, const QTextDocument& document, BuildContext& context,
+void paintDecorations(QPainter& painter, const QTextDocument& document, const BuildContext& context,
                       const QRectF& clip, const Units& units) {
-    if (!context.decoratedBlocks) findDecoratedBlocks(document, context);
-    const std::vector<DecoratedBlock>& blocks = *context.decoratedBlocks;
+    DecoratedBlocks& found = context.decoratedBlocks[&document];
+    if (found.revision != document.revision())
+        found = findDecoratedBlocks(document, context.decorations);
+    const std::vector<DecoratedBlock>& blocks = found.blocks;
     // Only blocks starting less than the tallest block's height above the clip can reach it.
     auto it =
-        std::lower_bound(blocks.begin(), blocks.end(), clip.top() - context.tallestDecoratedBlock,
+        std::lower_bound(blocks.begin(), blocks.end(), clip.top() - found.tallest,
                          [](const DecoratedBlock& block, qreal top) { return block.top < top; });
     for (; it != blocks.end() && it->top < clip.bottom(); ++it) {
         if (it->bottom <= clip.top()) continue;

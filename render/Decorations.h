@@ -15,7 +15,7 @@ namespace vellumor::render {
 // clip: the part of the document (in its own coordinates) being drawn on this page. The first
 // call finds the decorated blocks of the document (whose layout must be final by then) and keeps
 // them in the context.
-void paintDecorations(QPainter& painter, const QTextDocument& document, BuildContext& context,
+void paintDecorations(QPainter& painter, const QTextDocument& document, const BuildContext& context,
                       const QRectF& clip, const Units& units);
 
 }  // namespace vellumor::render

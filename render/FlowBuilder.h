@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "render/CharFormats.h"
@@ -45,10 +46,16 @@ struct BlockDecoration {
 inline constexpr int kDecorationProperty = QTextFormat::UserProperty + 1;
 
 // A block with something to paint over it (a decoration or a tab) and where it lies once laid
-// out; paintDecorations finds them all at its first page, so each page visits only its own.
+// out; paintDecorations finds a document's all as it first paints it, so that each page then
+// visits only its own.
 struct DecoratedBlock {
     qreal top = 0, bottom = 0;
     int position = 0;
+};
+struct DecoratedBlocks {
+    int revision = -1;                   // of the document when they were found
+    std::vector<DecoratedBlock> blocks;  // by top
+    qreal tallest = 0;
 };
 // Paragraph properties the page breaking honours after Qt's layout.
 inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
@@ -71,8 +78,8 @@ struct BuildContext {
     FontResolver& fonts;
     std::vector<std::string>& warnings;
     std::vector<BlockDecoration> decorations;
-    std::optional<std::vector<DecoratedBlock>> decoratedBlocks;  // sorted by top
-    qreal tallestDecoratedBlock = 0;
+    // Per document painted: the flow's own, and each table cell's text.
+    mutable std::unordered_map<const QTextDocument*, DecoratedBlocks> decoratedBlocks;
     std::vector<CollectedNote>* notes = nullptr;  // null: marks only (headers and footers)
     int* footnoteCounter = nullptr;
     int* endnoteCounter = nullptr;

@@ -57,7 +57,7 @@ void drawCellText(QPainter& painter, const CellPiece& cell, QPointF origin,
     paint.clip = QRectF(-cell.left - cell.paddingLeft - 1e5, cell.from + 0.05, 2e5,
                         cell.to - cell.from - 0.1);
     cell.text->document->documentLayout()->draw(&painter, paint);
-    paintDecorations(painter, *cell.text->document, context.decorations, paint.clip, context.units);
+    paintDecorations(painter, *cell.text->document, context, paint.clip, context.units);
     painter.restore();
 }
 
