@@ -103,8 +103,12 @@ TEST_F(RtfPrintOutputTest, AFullDiskKeepsTheOldPdfAndFailsTheRun) {
 }
 
 TEST_F(RtfPrintOutputTest, StoppedWhileWritingItLeavesNoTemporaryFile) {
+    // Pages full of words: seconds of work, so the signal comes while the PDF is being written.
+    std::string words;
+    for (int word = 0; word < 300; ++word) words += " words";
     std::string rtf = "{\\rtf1\\ansi ";
-    for (int page = 1; page <= 3000; ++page) rtf += "Page " + std::to_string(page) + "\\page\n";
+    for (int page = 1; page <= 3000; ++page)
+        rtf += "Page " + std::to_string(page) + words + "\\page\n";
     const std::string input = files.file("in/long.rtf", rtf + "}");
     for (const int signalNumber : {SIGINT, SIGHUP, SIGTERM}) {
         const ToolRun stopped =
