@@ -35,13 +35,16 @@ QFont fontAt(const QTextBlock& block, int position) {
 // Fills the gap each tab leaves before a stop that has a leader, flush with the stop's side.
 // A tab without a leader is filled with spaces: invisible, but the PDF's text then reads
 // across the gap as one line ("1. First item") instead of as two columns.
+// Only the lines in the clip: a paragraph over many pages is painted a page at a time.
 void paintTabs(QPainter& painter, const QTextBlock& block, const QPointF& origin,
-               const BlockDecoration* decoration, const Units& units) {
+               const BlockDecoration* decoration, const QRectF& clip, const Units& units) {
     const QString text = block.text();
     const QTextLayout* layout = block.layout();
     for (int i = text.indexOf(QChar('\t')); i >= 0; i = text.indexOf(QChar('\t'), i + 1)) {
         const QTextLine line = layout->lineForTextPosition(i);
         if (!line.isValid()) continue;
+        const qreal top = origin.y() + line.y();
+        if (top >= clip.bottom() || top + line.height() <= clip.top()) continue;
         const qreal x0 = line.cursorToX(i), x1 = line.cursorToX(i + 1);
         rtf::TabStop::Leader leader = rtf::TabStop::Leader::None;
         if (decoration) {
@@ -166,7 +169,7 @@ void paintDecorations(QPainter& painter, const QTextDocument& document, const Bu
         const BlockDecoration* decoration = decorationOf(block, context.decorations);
         const QPointF origin(document.documentLayout()->blockBoundingRect(block).topLeft());
         painter.save();
-        paintTabs(painter, block, origin, decoration, units);
+        paintTabs(painter, block, origin, decoration, clip, units);
         if (decoration) {
             const rtf::Borders& b = decoration->borders;
             if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())
