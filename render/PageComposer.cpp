@@ -425,10 +425,10 @@ Flow& Composer::cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwi
 void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number) {
     const PageGeometry& g = run.geometry;
     // The section in effect is the one whose text is under way at the top of the page.
-    const qreal top = paperPage * g.columns * run.body.document->pageSize().height();
+    const qreal pageTop = paperPage * g.columns * run.body.document->pageSize().height();
     const SectionStart* current = &run.sections.front();
     for (const SectionStart& start : run.sections)
-        if (start.y <= top + 1) current = &start;
+        if (start.y <= pageTop + 1) current = &start;
     const rtf::Section& section = document_.sections[current->index];
     const SectionChrome& chrome = chrome_[current->index];
     const bool first = paperPage == 0 && current == &run.sections.front();
@@ -451,10 +451,10 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
                             units_.px(own.textWidth()), units_.px(g.textHeight()));
         for (const ShapeAnchor& anchor : flow.context->shapes) {
             const QTextBlock block = flow.document->findBlock(anchor.blockPosition);
-            const qreal top = flow.document->documentLayout()->blockBoundingRect(block).top();
+            const qreal blockTop = flow.document->documentLayout()->blockBoundingRect(block).top();
             shapes.push_back({anchor.shape, PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth),
                                                                   units_.px(g.paperHeight)),
-                                                           margin, margin, y + top}});
+                                                           margin, margin, y + blockTop}});
         }
         drawShapes(painter, shapes, true);
         drawFlow(painter, flow, at, -units_.px(own.marginLeft), units_.px(g.paperWidth));
