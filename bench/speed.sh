@@ -45,11 +45,12 @@ printer, corpus, work, runs, soffice = sys.argv[1], sys.argv[2], sys.argv[3], in
 docs = sorted(glob.glob(os.path.join(corpus, "*.rtf")))
 
 def timed(cmd, limit):
+    # The limit is left to timeout(1): Python's own wait with a time-out polls with doubling
+    # sleeps, which rounded a 34 ms run up to 64 ms.
     start = time.perf_counter()
-    try:
-        rc = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            timeout=limit).returncode
-    except subprocess.TimeoutExpired:
+    rc = subprocess.run(["timeout", str(limit)] + cmd, stdout=subprocess.DEVNULL,
+                        stderr=subprocess.DEVNULL).returncode
+    if rc == 124:
         rc = "timeout"
     return (time.perf_counter() - start) * 1000.0, rc
 
