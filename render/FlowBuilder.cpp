@@ -333,13 +333,7 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     if (state.blockUnused && state.depth == 0 && format.topMargin() > 0 &&
         cursor.block() == document_.begin())
         insertSpacer(cursor, format);
-    if (state.blockUnused) {
-        cursor.setBlockFormat(format);
-        cursor.setBlockCharFormat(charFormat);
-        state.blockUnused = false;
-    } else {
-        cursor.insertBlock(format, charFormat);
-    }
+    startBlock(cursor, state, format, charFormat);
     if (noteMark) {
         // The number at the foot as the note's own text formats it; raised when it gives none.
         const rtf::NoteReference& note = *noteMark->note;
@@ -444,12 +438,19 @@ void FlowBuilder::appendRule(QTextCursor& cursor, FlowState& state) {
                      QTextLength(QTextLength::PercentageLength, 33));
     const QTextCharFormat ruleFormat =
         toQtFormat(rtf::CharFormat{}, context_.fonts, context_.units);
+    startBlock(cursor, state, rule, ruleFormat);
+}
+
+// A flow starts in Qt's empty first block: the first paragraph takes it over rather than leaving
+// an empty line above itself.
+void FlowBuilder::startBlock(QTextCursor& cursor, FlowState& state, const QTextBlockFormat& format,
+                             const QTextCharFormat& charFormat) {
     if (state.blockUnused) {
-        cursor.setBlockFormat(rule);
-        cursor.setBlockCharFormat(ruleFormat);
+        cursor.setBlockFormat(format);
+        cursor.setBlockCharFormat(charFormat);
         state.blockUnused = false;
     } else {
-        cursor.insertBlock(rule, ruleFormat);
+        cursor.insertBlock(format, charFormat);
     }
 }
 

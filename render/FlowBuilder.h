@@ -134,6 +134,8 @@ class FlowBuilder {
     void finishFlow(FlowState& state);
     int limitSpacing(int twips) const;
     void appendRule(QTextCursor& cursor, FlowState& state);
+    void startBlock(QTextCursor& cursor, FlowState& state, const QTextBlockFormat& format,
+                    const QTextCharFormat& charFormat);
     struct LineContent {
         QFont font;  // sets the height of single-spaced lines
         bool hasPicture = false;

@@ -91,13 +91,7 @@ void FlowBuilder::appendRowObject(QTextCursor& cursor, int pieceIndex, bool keep
     QFont tiny = document_.defaultFont();
     tiny.setPixelSize(1);
     around.setFont(tiny);
-    if (state.blockUnused) {
-        cursor.setBlockFormat(block);
-        cursor.setBlockCharFormat(around);
-        state.blockUnused = false;
-    } else {
-        cursor.insertBlock(block, around);
-    }
+    startBlock(cursor, state, block, around);
     QTextCharFormat object = around;
     object.setObjectType(kTableRowObjectType);
     object.setProperty(kTableRowPieceProperty, pieceIndex);
