@@ -60,7 +60,7 @@ int Placer::pageOfMark(std::size_t note) const {
     if (!block.isValid()) return -1;
     const QRectF rect = layout_->blockBoundingRect(block);
     const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-    return pageOf(rect.top() + (line.isValid() ? line.y() : 0));
+    return pageOf(rect.top() + (line.isValid() ? lineRoom(block, line).top : 0));
 }
 
 // Marks follow the text, so their pages rise with them: the page's notes are found by halving,
@@ -139,13 +139,13 @@ bool Placer::makeRoom(int page, qreal limit) {
         const QRectF rect = layout_->blockBoundingRect(block);
         const QTextLayout* lines = block.layout();
         for (int i = 0; i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const qreal top = rect.top() + line.y();
+            const LineRoom room = lineRoom(block, lines->lineAt(i));
+            const qreal top = rect.top() + room.top;
             if (pageOf(top) != page) {
                 if (top > pageTop) return false;
                 continue;
             }
-            if (top + line.height() <= limit) continue;
+            if (top + room.height <= limit) continue;
             if (top <= pageTop + 1) return false;
             if (i == 0) return breakBefore(block);
             split(block, i);

@@ -7,10 +7,13 @@
 #include <QTextFrame>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "render/FlowBuilder.h"
+
+extern Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace vellumor::render {
 
@@ -58,10 +61,13 @@ Span KeepRules::blockSpan(const QTextBlock& block) const {
         span.firstPage = span.lastPage = pageOf(rect.top());
         return span;
     }
-    span.firstPage = pageOf(rect.top() + lines->lineAt(0).y());
-    span.lastPage = pageOf(rect.top() + lines->lineAt(span.lineCount - 1).y());
+    const auto pageOfLine = [&](int i) {
+        return pageOf(rect.top() + lineRoom(block, lines->lineAt(i)).top);
+    };
+    span.firstPage = pageOfLine(0);
+    span.lastPage = pageOfLine(span.lineCount - 1);
     for (int i = 0; i < span.lineCount; ++i)
-        if (pageOf(rect.top() + lines->lineAt(i).y()) == span.firstPage) ++span.linesOnFirstPage;
+        if (pageOfLine(i) == span.firstPage) ++span.linesOnFirstPage;
     return span;
 }
 
@@ -142,6 +148,16 @@ void KeepRules::run() {
 
 }  // namespace
 
+LineRoom lineRoom(const QTextBlock& block, const QTextLine& line) {
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.lineHeightType() != QTextBlockFormat::FixedHeight) return {line.y(), line.height()};
+    const QPaintDevice* device = block.document()->documentLayout()->paintDevice();
+    const qreal height =
+        format.lineHeight() * (device ? qreal(device->logicalDpiY()) / qt_defaultDpiY() : 1.0);
+    const qreal drawnAbove = line.ascent() + std::max<qreal>(line.leading(), 0) - height * 4 / 5;
+    return {line.y() + drawnAbove, height};
+}
+
 void applyKeepRules(QTextDocument& document, qreal pageHeight) {
     if (pageHeight <= 0) return;
     KeepRules(document, pageHeight).run();
@@ -170,11 +186,11 @@ std::vector<qreal> contentBottoms(const QTextDocument& document, qreal pageHeigh
         const QRectF rect = layout->blockBoundingRect(block);
         const QTextLayout* lines = block.layout();
         for (int i = 0; lines && i < lines->lineCount(); ++i) {
-            const QTextLine line = lines->lineAt(i);
-            const qreal top = rect.top() + line.y();
+            const LineRoom room = lineRoom(block, lines->lineAt(i));
+            const qreal top = rect.top() + room.top;
             const auto page = static_cast<std::size_t>(std::floor((top + 0.5) / pageHeight));
             if (page < bottoms.size())
-                bottoms[page] = std::max(bottoms[page], top + line.height() - page * pageHeight);
+                bottoms[page] = std::max(bottoms[page], top + room.height - page * pageHeight);
         }
     }
     return bottoms;

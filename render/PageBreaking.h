@@ -4,10 +4,19 @@
 // a paragraph at the foot of a page.
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <vector>
 
 namespace vellumor::render {
+
+// The room a line takes in its paragraph, from the paragraph's top (document units). With an
+// exact line height Qt sets the text 4/5 of the height down from the room's top, so a line
+// taller than its room starts above it; pages are cut between rooms.
+struct LineRoom {
+    qreal top = 0, height = 0;
+};
+LineRoom lineRoom(const QTextBlock& block, const QTextLine& line);
 
 // The document is laid out with pages of pageHeight (document units). Stops after a time
 // budget on very long documents: the rules are a nicety, the text must come out.

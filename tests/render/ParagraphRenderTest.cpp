@@ -103,6 +103,21 @@ TEST(ParagraphRender, SpacingAndExactLineHeight) {
     ASSERT_TRUE(first && second && one && two);
     EXPECT_NEAR(second->yMin - first->yMin, 24 + 13.8, 1.0);
     EXPECT_NEAR(two->yMin - one->yMin, 36, 0.5);
+
+    // An exact height below the face's own: the text reaches above its line's room, which must
+    // not count the document's first line as standing on a page before the first.
+    rtf::ParagraphFormat tight;
+    tight.lineSpacing = -240;
+    rtf::CharFormat calibri;
+    calibri.fontFamily = "Calibri";
+    calibri.fontSizeHalfPoints = 22;
+    const RenderedPdf opening(document(
+        {block(rtf::Paragraph{tight, {}, {run("Opening\nsecond\nthird\nfourth", calibri)}, {}})}));
+    const auto opened = opening.find("Opening"), fourth = opening.find("fourth");
+    ASSERT_TRUE(opened && fourth) << opening.text();
+    EXPECT_EQ(opening.pages(), 1);
+    EXPECT_EQ(opened->page, 1);
+    EXPECT_NEAR(fourth->yMin - opened->yMin, 36, 0.5);
 }
 
 TEST(ParagraphRender, PageBreakBeforeStartsANewPageButNeverAnEmptyFirstPage) {
