@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "render/WmfRepair.h"
+
 // libemf2svg shuts fontconfig down (FcFini) after it looks a font up for glyph-index text,
 // while Qt still holds fontconfig's caches; fontconfig then aborts the whole process. Here
 // fontconfig lives as long as the process, so shutting it down is a no-op for every caller.
@@ -17,81 +19,6 @@ extern "C" void FcFini(void) {}
 
 namespace vellumor::render::detail {
 namespace {
-
-void putU16(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-    d[at] = std::uint8_t(v);
-    d[at + 1] = std::uint8_t(v >> 8);
-}
-
-void putU32(std::vector<std::uint8_t>& d, std::size_t at, std::uint32_t v) {
-    putU16(d, at, v & 0xFFFF);
-    putU16(d, at + 2, v >> 16);
-}
-
-// A WMF as the metafile library wants it: an Aldus placeable header giving the picture's frame
-// (RTF stores the bare metafile and leaves the frame to SetWindowExt), then only the records
-// that are whole, ended by an end record even when the data was cut short.
-struct PreparedWmf {
-    std::vector<std::uint8_t> bytes;
-    double frameWidth = 0, frameHeight = 0;  // in the library's units, points
-};
-
-bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::string& problem) {
-    constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
-    std::size_t base = 0;
-    int frameW = 0, frameH = 0, inch = 1440;
-    if (readU32(data, 0) == kPlaceableKey) {
-        base = 22;
-        frameW = std::abs(std::int16_t(readU16(data, 10)) - std::int16_t(readU16(data, 6)));
-        frameH = std::abs(std::int16_t(readU16(data, 12)) - std::int16_t(readU16(data, 8)));
-        inch = readU16(data, 14) > 0 ? readU16(data, 14) : 1440;
-    }
-    const std::uint16_t fileType = readU16(data, base), headerWords = readU16(data, base + 2);
-    if (data.size() < base + 18 || (fileType != 1 && fileType != 2) || headerWords != 9) {
-        problem = "the Windows metafile has no valid header";
-        return false;
-    }
-    std::size_t pos = base + 18, maxRecord = 3;
-    bool ended = false;
-    while (pos + 6 <= data.size()) {
-        const std::uint32_t words = readU32(data, pos);
-        const std::uint16_t function = readU16(data, pos + 4);
-        if (words < 3 || words > (data.size() - pos) / 2) break;
-        if (base == 0 && function == 0x020C && words >= 5 && frameW == 0) {  // SetWindowExt
-            frameH = std::abs(std::int16_t(readU16(data, pos + 6)));
-            frameW = std::abs(std::int16_t(readU16(data, pos + 8)));
-        }
-        maxRecord = std::max<std::size_t>(maxRecord, words);
-        pos += std::size_t(words) * 2;
-        if (function == 0) {
-            ended = true;
-            break;
-        }
-    }
-    if (pos == base + 18) {
-        problem = "the Windows metafile holds no drawing";
-        return false;
-    }
-    std::vector<std::uint8_t>& b = out.bytes;
-    if (frameW > 0 && frameH > 0) {
-        b.assign(22, 0);
-        putU32(b, 0, kPlaceableKey);
-        putU16(b, 10, std::uint32_t(frameW));
-        putU16(b, 12, std::uint32_t(frameH));
-        putU16(b, 14, std::uint32_t(inch));
-        std::uint16_t checksum = 0;
-        for (int i = 0; i < 10; ++i) checksum ^= readU16(b, std::size_t(i) * 2);
-        putU16(b, 20, checksum);
-        out.frameWidth = frameW * 72.0 / inch;
-        out.frameHeight = frameH * 72.0 / inch;
-    }
-    const std::size_t headerAt = b.size();
-    b.insert(b.end(), data.begin() + std::ptrdiff_t(base), data.begin() + std::ptrdiff_t(pos));
-    if (!ended) b.insert(b.end(), {3, 0, 0, 0, 0, 0});
-    putU32(b, headerAt + 6, std::uint32_t((b.size() - headerAt) / 2));  // file size in words
-    putU32(b, headerAt + 12, std::uint32_t(maxRecord));
-    return true;
-}
 
 // The library's SVG writer gives each bitmap both its box (x, y, width, height) and a matrix that
 // scales and moves it again; the box alone is the right placement.
@@ -126,6 +53,31 @@ void unfillPolylines(std::string& svg) {
         else if (svg.substr(style, close - style).find("fill:") == std::string::npos)
             svg.insert(style + kStyle.size(), "fill:none; ");
         at += 9;
+    }
+}
+
+// The library's SVG writer copies a metafile's text as it is: an "&" or "<" in a chart's legend
+// made the whole drawing unreadable, and control characters are not allowed in XML at all.
+void escapeTexts(std::string& svg) {
+    static const std::string kOpen = "<text ", kClose = "</text>";
+    std::size_t at = 0;
+    while ((at = svg.find(kOpen, at)) != std::string::npos) {
+        const std::size_t start = svg.find("\n\t>", at), end = svg.find(kClose, at);
+        if (start == std::string::npos || end == std::string::npos || start > end) break;
+        std::string text;
+        for (std::size_t i = start + 3; i < end; ++i) {
+            const char c = svg[i];
+            if (c == '&')
+                text += "&amp;";
+            else if (c == '<')
+                text += "&lt;";
+            else if (c == '>')
+                text += "&gt;";
+            else
+                text += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
+        }
+        svg.replace(start + 3, end - start - 3, text);
+        at = start + 3 + text.size() + kClose.size();
     }
 }
 
@@ -173,6 +125,7 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     }
     dropDoubledImageTransforms(svg);
     unfillPolylines(svg);
+    escapeTexts(svg);
     wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
     if (svg.empty()) problem = "the Windows metafile could not be played";
     return svg;

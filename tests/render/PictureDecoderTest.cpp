@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "render/PictureDecoder.h"
+#include "render/SvgText.h"
 
 namespace vellumor::render {
 namespace {
@@ -344,6 +345,96 @@ TEST(PictureDecoder, ScaleAndCropsShapeTheBoxAndTheImage) {
     p.cropLeftTwips = 5000;  // a crop larger than the picture is ignored, not a negative box
     d = decodePicture(p);
     EXPECT_GT(d.displaySizeTwips.width(), 0);
+}
+
+// A Windows metafile written record by record, as RTF stores it (no placeable header).
+class WmfWriter {
+  public:
+    WmfWriter& record(std::uint16_t function, std::vector<std::int16_t> params) {
+        put32(std::uint32_t(3 + params.size()));
+        put16(function);
+        for (std::int16_t v : params) put16(std::uint16_t(v));
+        return *this;
+    }
+    WmfWriter& textOut(int x, int y, const std::string& text) {
+        std::vector<std::int16_t> params{std::int16_t(text.size())};
+        for (std::size_t i = 0; i < text.size(); i += 2)
+            params.push_back(
+                std::int16_t(std::uint8_t(text[i]) |
+                             (i + 1 < text.size() ? std::uint8_t(text[i + 1]) : 0) << 8));
+        params.push_back(std::int16_t(y));
+        params.push_back(std::int16_t(x));
+        return record(0x0521, params);
+    }
+    WmfWriter& font(int height) {  // CreateFontIndirect "Arial", then SelectObject
+        return record(0x02FB, {std::int16_t(height), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8,
+                               'i' | 'a' << 8, 'l'})
+            .record(0x012D, {0});
+    }
+    std::vector<std::uint8_t> bytes() {
+        record(0, {});
+        std::vector<std::uint8_t> out{1, 0, 9, 0, 0, 3};
+        const std::uint32_t words = std::uint32_t(9 + body_.size() / 2);
+        for (std::uint32_t v : {words & 0xFFFF, words >> 16, 8u, 0u, 0u, 0u})  // size, objects
+            out.insert(out.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+        out.insert(out.end(), body_.begin(), body_.end());
+        return out;
+    }
+
+  private:
+    void put16(std::uint16_t v) {
+        body_.insert(body_.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
+    }
+    void put32(std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); }
+    std::vector<std::uint8_t> body_;
+};
+
+rtf::Picture wmfPicture(std::vector<std::uint8_t> data, int widthTwips, int heightTwips) {
+    rtf::Picture p;
+    p.format = Format::Wmf;
+    p.goalWidthTwips = widthTwips;
+    p.goalHeightTwips = heightTwips;
+    p.data = std::move(data);
+    return p;
+}
+
+// Text set after SaveDC keeps the alignment set before it; top- and bottom-aligned text lands
+// with its baseline an ascent below or a descent above the point; "&" in text is text; an
+// anisotropic window without a viewport fills the picture's frame.
+TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
+    WmfWriter w;
+    w.record(0x0103, {8})              // MM_ANISOTROPIC
+        .record(0x020B, {0, 0})        // window origin
+        .record(0x020C, {1000, 2000})  // window extent 2000 x 1000
+        .record(0x012E, {24})          // TA_BASELINE
+        .record(0x001E, {})            // SaveDC
+        .font(-100)
+        .textOut(100, 300, "A&B")
+        .record(0x012E, {0})  // TA_TOP
+        .textOut(100, 600, "Top")
+        .record(0x012E, {8})  // TA_BOTTOM
+        .textOut(100, 900, "Bottom")
+        .record(0x02FC, {0, 0, 0, 0})              // a black solid brush
+        .record(0x012D, {1})                       //
+        .record(0x041B, {1000, 2000, 950, 1900});  // Rectangle in the bottom-right corner
+    const DecodedPicture d = decodePicture(wmfPicture(w.bytes(), 2000, 1000), kRaster);
+    ASSERT_FALSE(d.svg.isEmpty()) << d.problem;
+    const QRectF box = d.svgViewBox;
+    const SvgTextLayer layer = splitSvgText(d.svg);
+    ASSERT_EQ(layer.texts.size(), 3u);
+    const auto baseline = [&](int i) {
+        const SvgTextRun& run = layer.texts[std::size_t(i)];
+        return run.transform.map(run.position).y() / box.height() * 1000;  // in window units
+    };
+    EXPECT_EQ(layer.texts[0].text, "A&B");
+    EXPECT_NEAR(baseline(0), 300, 3);
+    EXPECT_NEAR(baseline(1), 600 + 90, 5);  // an ascent of about 0.9 em below the top
+    EXPECT_NEAR(baseline(2), 900 - 21, 5);
+    // The rectangle is drawn in the frame's bottom-right corner, not outside it.
+    const QImage& image = d.image;
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LT(qGray(image.pixel(image.width() - 3, image.height() - 3)), 100);
+    EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() - 3)), 0);
 }
 
 TEST(PictureDecoder, UnreadablePicturesKeepTheirBoxAndNameTheProblem) {

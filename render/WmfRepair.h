@@ -1,0 +1,23 @@
+#pragma once
+// A Windows metafile rewritten for the metafile library, which plays some records unlike
+// Windows: it forgets the text alignment and colour at every SaveDC, places text aligned to its
+// top a whole font height low and text aligned to its bottom on the baseline, maps an
+// anisotropic window onto a fixed 1024-unit viewport instead of the picture's frame, and fills
+// shapes half transparent when the background mode is transparent.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vellumor::render::detail {
+
+struct PreparedWmf {
+    std::vector<std::uint8_t> bytes;
+    double frameWidth = 0, frameHeight = 0;  // in the library's units, points
+};
+
+// The metafile with an Aldus placeable header giving its frame (RTF stores the bare metafile
+// and leaves the frame to SetWindowExt), its whole records rewritten as above, and an end
+// record even when the data was cut short. False with `problem` set when nothing is playable.
+bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::string& problem);
+
+}  // namespace vellumor::render::detail
