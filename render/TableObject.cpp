@@ -54,8 +54,19 @@ void drawCellText(QPainter& painter, const CellPiece& cell, QPointF origin,
     QAbstractTextDocumentLayout::PaintContext paint;
     paint.palette.setColor(QPalette::Text, Qt::black);
     // Lines that start in [from, to) only: a line cut by a page is drawn once, after the cut.
-    paint.clip = QRectF(-cell.left - cell.paddingLeft - 1e5, cell.from + 0.05, 2e5,
-                        cell.to - cell.from - 0.1);
+    qreal top = cell.from + 0.05, bottom = cell.to - 0.05;
+    // And only those on the page being painted: a piece can be taller than a page (a nested
+    // row in a cell), and drawing all of it for every page it covers costs pages squared.
+    if (painter.hasClipping()) {
+        const QRectF visible = painter.clipBoundingRect();
+        top = std::max(top, visible.top());
+        bottom = std::min(bottom, visible.bottom());
+    }
+    if (bottom <= top) {
+        painter.restore();
+        return;
+    }
+    paint.clip = QRectF(-cell.left - cell.paddingLeft - 1e5, top, 2e5, bottom - top);
     cell.text->document->documentLayout()->draw(&painter, paint);
     paintDecorations(painter, *cell.text->document, context, paint.clip, context.units);
     painter.restore();
