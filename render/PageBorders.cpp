@@ -10,6 +10,7 @@ namespace vellumor::render {
 namespace {
 
 constexpr int kFromText = 32;
+constexpr int kNotAroundHeader = 8, kNotAroundFooter = 16;
 
 QPen borderPen(const rtf::BorderLine& line, const Units& units) {
     const QColor color =
@@ -50,10 +51,18 @@ void paintPageBorders(QPainter& painter, const rtf::PageSetup& page, const PageG
     };
     qreal left, top, right, bottom;
     if (page.pageBorderOptions & kFromText) {
+        // \pgbrdrhead and \pgbrdrfoot: the border goes round the header and footer too.
+        const bool aroundHeader =
+            page.pageBorderAroundHeader && !(page.pageBorderOptions & kNotAroundHeader);
+        const bool aroundFooter =
+            page.pageBorderAroundFooter && !(page.pageBorderOptions & kNotAroundFooter);
+        const int textTop = aroundHeader ? std::min(g.headerDistance, g.marginTop) : g.marginTop;
+        const int textBottom =
+            aroundFooter ? std::min(g.footerDistance, g.marginBottom) : g.marginBottom;
         left = units.px(g.marginLeft - space(b.left));
-        top = units.px(g.marginTop - space(b.top));
+        top = units.px(textTop - space(b.top));
         right = units.px(g.paperWidth - g.marginRight + space(b.right));
-        bottom = units.px(g.paperHeight - g.marginBottom + space(b.bottom));
+        bottom = units.px(g.paperHeight - textBottom + space(b.bottom));
     } else {
         left = units.px(space(b.left));
         top = units.px(space(b.top));

@@ -196,6 +196,37 @@ std::vector<qreal> contentBottoms(const QTextDocument& document, qreal pageHeigh
     return bottoms;
 }
 
+void justifyVertically(QTextDocument& document, qreal pageHeight, const std::vector<qreal>& rooms,
+                       const Units& units) {
+    if (pageHeight <= 0) return;
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    // The paragraphs starting on each page, after its first: measured before any moves.
+    std::vector<std::vector<QTextBlock>> starts(rooms.size());
+    int previousPage = -1;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int page = static_cast<int>(
+            std::floor((layout->blockBoundingRect(block).top() + 0.5) / pageHeight));
+        if (page < 0 || page >= static_cast<int>(rooms.size())) continue;
+        if (page == previousPage && document.frameAt(block.position()) == document.rootFrame())
+            starts[static_cast<std::size_t>(page)].push_back(block);
+        previousPage = page;
+    }
+    QTextCursor edit(&document);
+    edit.beginEditBlock();
+    for (std::size_t page = 0; page < rooms.size(); ++page) {
+        // A pixel short of the foot, so that no line tips over to the next page.
+        const qreal room = rooms[page] - 1;
+        if (starts[page].empty() || room <= 0) continue;
+        const qreal share = units.scaledFromPx(room / static_cast<qreal>(starts[page].size()));
+        for (const QTextBlock& block : starts[page]) {
+            QTextBlockFormat format = block.blockFormat();
+            format.setTopMargin(format.topMargin() + share);
+            QTextCursor(block).setBlockFormat(format);
+        }
+    }
+    edit.endEditBlock();
+}
+
 void dropLeadingPageBreak(QTextDocument& document) {
     const QTextBlock first = document.begin();
     if (!first.isValid()) return;

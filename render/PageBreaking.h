@@ -8,6 +8,8 @@
 
 #include <vector>
 
+#include "render/Units.h"
+
 namespace vellumor::render {
 
 // The room a line takes in its paragraph, from the paragraph's top (document units). With an
@@ -29,6 +31,11 @@ int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int li
 // Where the text on each of the flow's first `pages` pages ends (document units, from the
 // page's top): for centring a page's text vertically.
 std::vector<qreal> contentBottoms(const QTextDocument& document, qreal pageHeight, int pages);
+
+// \vertalj: on each page the room under the text (rooms[page], document units) is shared out
+// between the paragraphs that start on it, as extra space above each but the first.
+void justifyVertically(QTextDocument& document, qreal pageHeight, const std::vector<qreal>& rooms,
+                       const Units& units);
 
 // Drops a "page break before" from the flow's first paragraph: at the top of a fresh page it
 // would leave that page empty.

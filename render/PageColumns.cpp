@@ -15,12 +15,16 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
     for (int column = 0; column < g.columns; ++column) {
         const int layoutPage = paperPage * g.columns + column;
         if (layoutPage >= run.layoutPages) break;
-        const qreal x = units_.px(g.marginLeft + column * (g.columnWidth() + g.columnSpacing));
+        const qreal x = units_.px(g.marginLeft + g.columnLeft(column));
         // Text may reach into the margins (negative indents, wide tables) but not into the
         // next column.
-        const qreal left = column == 0 ? units_.px(g.marginLeft) : units_.px(g.columnSpacing) / 2;
-        const qreal right =
-            column + 1 == g.columns ? units_.px(g.marginRight) : units_.px(g.columnSpacing) / 2;
+        const qreal left =
+            column == 0 ? units_.px(g.marginLeft) : units_.px(g.gapBefore(column)) / 2;
+        const int nextLeft = column + 1 == g.columns ? 0 : g.columnLeft(column + 1);
+        const qreal right = column + 1 == g.columns
+                                ? units_.px(g.marginRight)
+                                : units_.px(nextLeft - g.columnLeft(column) - g.columnWidth()) -
+                                      units_.px(g.gapBefore(column + 1)) / 2;
         // Lines sit exactly on page boundaries; a clip that touched the next page would draw
         // its first line here too (invisible, but still text in the PDF).
         const QRectF clip(-left, layoutPage * pageHeight + 0.25,
@@ -38,7 +42,7 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         drawFootnotes(painter, run, layoutPage, QPointF(x, units_.px(g.marginTop)));
         if (g.lineBetweenColumns && column > 0) {
             // \linebetcol: a rule down the middle of the gap, as long as the text area.
-            const qreal middle = x - units_.px(g.columnSpacing) / 2;
+            const qreal middle = x - units_.px(g.gapBefore(column)) / 2;
             painter.save();
             painter.setPen(QPen(Qt::black, units_.px(10)));
             painter.drawLine(QPointF(middle, units_.px(g.marginTop)),

@@ -167,20 +167,25 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
 }
 
 // A section aligned to the centre or the foot of the page moves each page's text down by all
-// or half of the room left under it (a justified one stays at the top).
+// or half of the room left under it; a justified one shares that room between its paragraphs.
 void Composer::alignVertically(PageRun& run) {
     using V = rtf::PageSetup::VerticalAlignment;
     const V alignment = document_.sections[run.sections.empty() ? 0 : run.sections.front().index]
                             .page.verticalAlignment;
-    if (alignment != V::Center && alignment != V::Bottom) return;
+    if (alignment == V::Top) return;
     const qreal pageHeight = run.body.document->pageSize().height();
     const std::vector<qreal> bottoms =
         contentBottoms(*run.body.document, pageHeight, run.layoutPages);
+    std::vector<qreal> rooms;
     for (std::size_t page = 0; page < bottoms.size(); ++page) {
         const qreal notes = page < run.noteAreas.size() ? run.noteAreas[page].height : qreal(0);
-        const qreal room = std::max<qreal>(0, pageHeight - notes - bottoms[page]);
-        run.pageShifts.push_back(alignment == V::Center ? room / 2 : room);
+        rooms.push_back(std::max<qreal>(0, pageHeight - notes - bottoms[page]));
     }
+    if (alignment == V::Justify) {
+        justifyVertically(*run.body.document, pageHeight, rooms, units_);
+        return;
+    }
+    for (qreal room : rooms) run.pageShifts.push_back(alignment == V::Center ? room / 2 : room);
 }
 
 void Composer::numberPages() {

@@ -24,6 +24,53 @@ void fitMargins(int paper, int& first, int& second) {
 
 }  // namespace
 
+int PageGeometry::columnWidth() const {
+    if (!unequalColumns.empty()) {
+        int narrowest = unequalColumns.front().first;
+        for (const auto& [width, gap] : unequalColumns) narrowest = std::min(narrowest, width);
+        return narrowest;
+    }
+    return columns > 1 ? (textWidth() - (columns - 1) * columnSpacing) / columns : textWidth();
+}
+
+int PageGeometry::columnLeft(int column) const {
+    if (unequalColumns.empty()) return column * (columnWidth() + columnSpacing);
+    int left = 0;
+    for (int i = 0; i < column; ++i)
+        left += unequalColumns[static_cast<std::size_t>(i)].first +
+                unequalColumns[static_cast<std::size_t>(i)].second;
+    return left;
+}
+
+int PageGeometry::gapBefore(int column) const {
+    if (column <= 0) return 0;
+    return unequalColumns.empty() ? columnSpacing
+                                  : unequalColumns[static_cast<std::size_t>(column - 1)].second;
+}
+
+// Unequal columns as the writer gave them, scaled down when they are wider than the text;
+// written for another number of columns, or with a column of no width, they are ignored.
+static std::vector<std::pair<int, int>> unequalColumnsOf(const rtf::PageSetup& page,
+                                                         const PageGeometry& g) {
+    if (page.columnWidths.size() != static_cast<std::size_t>(g.columns) || g.columns < 2) return {};
+    std::vector<std::pair<int, int>> columns;
+    long long total = 0;
+    for (const rtf::PageSetup::Column& column : page.columnWidths) {
+        if (column.widthTwips <= 0) return {};
+        const int gap = &column == &page.columnWidths.back() ? 0 : column.spaceAfterTwips;
+        columns.emplace_back(column.widthTwips, gap);
+        total += column.widthTwips + gap;
+    }
+    if (total > g.textWidth())
+        for (auto& [width, gap] : columns) {
+            width = static_cast<int>(width * g.textWidth() / total);
+            gap = static_cast<int>(gap * g.textWidth() / total);
+        }
+    for (const auto& [width, gap] : columns)
+        if (width < kMinimumText / 2) return {};
+    return columns;
+}
+
 PageGeometry geometryOf(const rtf::PageSetup& page) {
     PageGeometry g;
     g.paperWidth = page.paperWidthTwips;
@@ -32,10 +79,12 @@ PageGeometry geometryOf(const rtf::PageSetup& page) {
     if (g.paperHeight < kMinimumPaper || g.paperHeight > kMaximumPaper) g.paperHeight = 15840;
     // \landscape with portrait dimensions: the writer meant the paper turned.
     if (page.landscape && g.paperWidth < g.paperHeight) std::swap(g.paperWidth, g.paperHeight);
-    // The gutter widens the inside margin: the left one, or the top one with \gutterprl.
+    // The gutter widens the inside margin: the left one (the right one with \rtlgutter), or
+    // the top one with \gutterprl.
     const int gutter = std::max(0, page.gutterTwips);
-    g.marginLeft = std::abs(page.marginLeftTwips) + (page.gutterAtTop ? 0 : gutter);
-    g.marginRight = std::abs(page.marginRightTwips);
+    const bool side = !page.gutterAtTop;
+    g.marginLeft = std::abs(page.marginLeftTwips) + (side && !page.gutterRight ? gutter : 0);
+    g.marginRight = std::abs(page.marginRightTwips) + (side && page.gutterRight ? gutter : 0);
     g.marginTop = std::abs(page.marginTopTwips) + (page.gutterAtTop ? gutter : 0);
     g.marginBottom = std::abs(page.marginBottomTwips);
     g.growTop = page.marginTopTwips >= 0;
@@ -49,6 +98,7 @@ PageGeometry geometryOf(const rtf::PageSetup& page) {
     g.columns = std::clamp(page.columns, 1, 12);
     g.columnSpacing = std::clamp(page.columnSpacingTwips, 0, g.textWidth() / 2);
     if (g.columnWidth() < kMinimumText) g.columns = 1;
+    g.unequalColumns = unequalColumnsOf(page, g);
     return g;
 }
 

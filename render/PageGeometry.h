@@ -16,12 +16,17 @@ struct PageGeometry {
     bool growTop = true, growBottom = true;  // false: a negative margin, fixed however tall
     bool lineBetweenColumns = false;
     bool mirrorMargins = false;  // even pages swap left and right (the gutter goes inside)
+    // Unequal columns (\colw, \colsr): each column's width and the gap after it; empty when
+    // the columns are equal.
+    std::vector<std::pair<int, int>> unequalColumns;
 
     int textWidth() const { return paperWidth - marginLeft - marginRight; }
     int textHeight() const { return paperHeight - marginTop - marginBottom; }
-    int columnWidth() const {
-        return columns > 1 ? (textWidth() - (columns - 1) * columnSpacing) / columns : textWidth();
-    }
+    // The width the text is laid out at: with unequal columns, the narrowest.
+    int columnWidth() const;
+    // Where a column starts, from the text's left edge, and the gap before it.
+    int columnLeft(int column) const;
+    int gapBefore(int column) const;
     bool landscape() const { return paperWidth > paperHeight; }
     // The geometry of the sheet that prints page number `pageNumber`.
     PageGeometry onSheet(int pageNumber) const {

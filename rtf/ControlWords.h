@@ -34,11 +34,12 @@ enum class Op : std::uint16_t {
     ShpByMargin, ShpByPara, ShpWr, ShpFBlwTxt, ShpZ,
     // document
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, FacingP, PaperW, PaperH, MargL, MargR, MargT,
-    MargB, Gutter, Landscape, MargMirror, GutterPrl, FtnAlt, Uc, U, Star,
+    MargB, Gutter, Landscape, MargMirror, GutterPrl, RtlGutter, FtnAlt, Uc, U, Star,
     // section
     Sectd, SbkNone, SbkCol, SbkPage, SbkEven, SbkOdd, PgWsxn, PgHsxn, MargLsxn, MargRsxn, MargTsxn,
     MargBsxn, GutterSxn, HeaderY, FooterY, LndscpSxn, TitlePg, PgnStarts, PgnRestart, PgnCont,
     Cols, ColsX, LineBetCol, VertAlT, VertAlC, VertAlJ, VertAlB, PgBrdrT, PgBrdrL, PgBrdrB, PgBrdrR, PgBrdrOpt,
+    PgBrdrHead, PgBrdrFoot, PgBrdrSnap, ColNo, ColW, ColSr,
     // character
     Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
     UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,

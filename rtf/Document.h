@@ -243,11 +243,20 @@ struct PageSetup {
     bool lineBetweenColumns = false;  // \linebetcol
     bool mirrorMargins = false;       // \margmirror: left and right swap on even pages
     bool gutterAtTop = false;         // \gutterprl
+    bool gutterRight = false;         // \rtlgutter: the gutter widens the right margin
+    // \colno \colw \colsr: each column's own width and the gap after it (empty: equal columns).
+    struct Column {
+        int widthTwips = 0, spaceAfterTwips = 0;
+        friend bool operator==(const Column&, const Column&) = default;
+    };
+    std::vector<Column> columnWidths;
     // \pgbrdrt ...: spacingTwips as written (Word writes points there). pageBorderOptions is
     // \pgbrdropt: bit 5 measures from the text instead of the page's edge, bits 0-2 name the
     // pages (1 only the section's first, 2 all but the first).
     Borders pageBorders;
     int pageBorderOptions = 0;
+    bool pageBorderAroundHeader = false, pageBorderAroundFooter = false;  // \pgbrdrhead \pgbrdrfoot
+    bool pageBorderSnap = false;  // \pgbrdrsnap: paragraph borders and tables align with it
     enum class VerticalAlignment { Top, Center, Justify, Bottom };  // \vertalt \vertalc ...
     VerticalAlignment verticalAlignment = VerticalAlignment::Top;
 };

@@ -363,6 +363,13 @@ std::string dumpDocument(const Document& d) {
         text += vertical[static_cast<int>(p.verticalAlignment)];
         if (p.mirrorMargins) text += " margmirror";
         if (p.gutterAtTop) text += " gutterprl";
+        if (p.gutterRight) text += " rtlgutter";
+        for (const PageSetup::Column& column : p.columnWidths)
+            text += " col=" + std::to_string(column.widthTwips) + "+" +
+                    std::to_string(column.spaceAfterTwips);
+        if (p.pageBorderAroundHeader) text += " pgbrdrhead";
+        if (p.pageBorderAroundFooter) text += " pgbrdrfoot";
+        if (p.pageBorderSnap) text += " pgbrdrsnap";
         if (p.pageBorderOptions) text += " pgbrdropt=" + std::to_string(p.pageBorderOptions);
         if (p.pageBorders != Borders{}) text += " pageborders" + borders(p.pageBorders);
         if (s.titlePage) text += " titlepg";

@@ -425,6 +425,7 @@ class Reader {
     std::vector<Story> stories_;
     Section section_;
     PageSetup docPage_;
+    int columnNumber_ = 0;  // the column \colw and \colsr describe (from \colno)
 
     std::vector<FieldCtx> fields_;
     Picture picture_;

@@ -81,6 +81,7 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
             docPage_.mirrorMargins = section_.page.mirrorMargins = true;
             return true;
         case Op::GutterPrl: docPage_.gutterAtTop = section_.page.gutterAtTop = true; return true;
+        case Op::RtlGutter: docPage_.gutterRight = section_.page.gutterRight = true; return true;
         case Op::Uc: s.uc = clampW(p, 0, 16); return true;
         default: return false;
     }
@@ -140,6 +141,20 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
             return true;
         }
         case Op::PgBrdrOpt: section.page.pageBorderOptions = clampInt(p, 0, 0xffff); return true;
+        case Op::PgBrdrHead: section.page.pageBorderAroundHeader = true; return true;
+        case Op::PgBrdrFoot: section.page.pageBorderAroundFooter = true; return true;
+        case Op::PgBrdrSnap: section.page.pageBorderSnap = true; return true;
+        case Op::ColNo: columnNumber_ = clampW(p, 1, 64) - 1; return true;  // for \colw \colsr
+        case Op::ColW:
+        case Op::ColSr: {
+            std::vector<PageSetup::Column>& columns = section.page.columnWidths;
+            if (columns.size() <= static_cast<std::size_t>(columnNumber_))
+                columns.resize(static_cast<std::size_t>(columnNumber_) + 1);
+            PageSetup::Column& column = columns[static_cast<std::size_t>(columnNumber_)];
+            (info.op == Op::ColW ? column.widthTwips : column.spaceAfterTwips) =
+                clampW(p, 0, kMaxTwips);
+            return true;
+        }
         // The border words that follow (\brdrs, \brdrw ...) describe this side.
         case Op::PgBrdrT:
             st().border = nested ? BorderTarget::Discard : BorderTarget::PageTop;

@@ -131,6 +131,10 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     EXPECT_EQ(columns.pages(), 1);
     EXPECT_NEAR(right->yMin, left->yMin, 1);
     EXPECT_GT(right->xMin, 72 + 3 * 72);  // past the first column and the gap
+    // Unequal columns: the second starts after the first's own width and gap.
+    const RenderedPdf unequal = print(
+        page("Narrow\\column Wide\\par", "\\cols2\\colno1\\colw2880\\colsr720\\colno2\\colw5760"));
+    EXPECT_NEAR(unequal.find("Wide")->xMin, 72 + 180, 2);
 
     // Mirrored margins put the wide one inside; \gutterprl puts the gutter above the text.
     const RenderedPdf mirrored =
@@ -140,6 +144,8 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     const RenderedPdf gutterTop = print(page("Top\\par", "\\gutter720\\gutterprl"));
     EXPECT_GT(gutterTop.find("Top")->yMin, 72 + 36 - 2);
     EXPECT_NEAR(gutterTop.find("Top")->xMin, 72, 2);
+    const RenderedPdf gutterRight = print(page("\\qr Right\\par", "\\gutter720\\rtlgutter"));
+    EXPECT_NEAR(gutterRight.find("Right")->xMax, 612 - 72 - 36, 2);
 
     // \\vertalc centres the page's text between the margins, \\vertalb sets it on the foot.
     const auto centred = print(page("Middle\\par", "\\vertalc")).find("Middle");
@@ -147,6 +153,11 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     ASSERT_TRUE(centred && foot);
     EXPECT_NEAR((centred->yMin + centred->yMax) / 2, 396, 4);
     EXPECT_NEAR(foot->yMax, 792 - 72, 4);
+    // \vertalj shares the room between the paragraphs: first at the top, last on the foot.
+    const RenderedPdf justified = print(page("One\\par Two\\par Three\\par", "\\vertalj"));
+    EXPECT_NEAR(justified.find("One")->yMin, 72, 2);
+    EXPECT_NEAR((justified.find("Two")->yMin + justified.find("Two")->yMax) / 2, 396, 4);
+    EXPECT_NEAR(justified.find("Three")->yMax, 792 - 72, 4);
 }
 
 TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
@@ -161,6 +172,12 @@ TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
     EXPECT_LT(Ink(text, 1).darkness(0.3, 2, 0.37, 9), 0.02);
     EXPECT_GT(Ink(text, 1).darkness(0.63, 2, 0.7, 9), 0.2);   // 24 points outside the text
     EXPECT_LT(Ink(text, 2).darkness(0.63, 2, 0.7, 9), 0.02);  // first page only
+    // \pgbrdrhead: measured from the text, the top border goes round the header (at half an
+    // inch) instead.
+    const RenderedPdf header = print(
+        page("{\\header Head\\par}Body\\par", "\\headery720\\pgbrdrhead\\pgbrdropt32" + sides));
+    EXPECT_GT(Ink(header, 1).darkness(2, 0.13, 6, 0.2), 0.2);  // 24 points above the header
+    EXPECT_LT(Ink(header, 1).darkness(2, 0.63, 6, 0.7), 0.02);
 }
 
 }  // namespace
