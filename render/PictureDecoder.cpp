@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "render/FontMapping.h"
+#include "render/MetafileBitmaps.h"
 #include "render/PictureMetafiles.h"
 
 namespace vellumor::render {
 namespace {
 
+using detail::decodeDib;
 using detail::emfToSvg;
+using detail::imageFromData;
 using detail::readU16;
 using detail::readU32;
 using detail::wmfToSvg;
@@ -96,56 +99,6 @@ QImage applyCrops(const rtf::Picture& p, const QImage& image, QSizeF natural) {
     // copy() fills what lies outside the source with zeros: transparent in this format.
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
         .copy(left, top, width, height);
-}
-
-QImage imageFromData(const std::vector<std::uint8_t>& data, const char* format = nullptr) {
-    QImage image;
-    if (data.empty() || data.size() > std::size_t(std::numeric_limits<int>::max())) return image;
-    image.loadFromData(reinterpret_cast<const uchar*>(data.data()), int(data.size()), format);
-    return image;
-}
-
-// A DIB is a BMP file without its 14-byte file header; the header's only real content is where
-// the pixels start, after the info header, the colour masks and the palette.
-QImage decodeDib(const std::vector<std::uint8_t>& dib, std::string& problem) {
-    const std::uint32_t headerSize = readU32(dib, 0);
-    if (dib.size() < 16 || (headerSize != 12 && (headerSize < 40 || headerSize > 124)) ||
-        headerSize > dib.size()) {
-        problem = "the device-independent bitmap has no valid header";
-        return {};
-    }
-    std::uint32_t bitCount = 0, compression = 0, colorsUsed = 0, paletteEntry = 4;
-    if (headerSize == 12) {
-        bitCount = readU16(dib, 10);
-        paletteEntry = 3;
-    } else {
-        bitCount = readU16(dib, 14);
-        compression = readU32(dib, 16);
-        colorsUsed = readU32(dib, 32);
-    }
-    std::uint64_t paletteColors = colorsUsed;
-    if (paletteColors == 0 && bitCount <= 8) paletteColors = 1u << bitCount;
-    if (paletteColors > 256 && bitCount <= 8) paletteColors = 256;
-    if (bitCount > 8 && colorsUsed > 0) paletteColors = std::min<std::uint64_t>(colorsUsed, 256);
-    std::uint64_t offset = 14 + std::uint64_t(headerSize) + paletteColors * paletteEntry;
-    if (headerSize == 40 && (compression == 3 || compression == 6))  // BI_BITFIELDS masks
-        offset += compression == 3 ? 12 : 16;
-    const std::uint64_t fileSize = 14 + dib.size();
-    if (offset > fileSize) {
-        problem = "the device-independent bitmap is truncated";
-        return {};
-    }
-    std::vector<std::uint8_t> bmp(14);
-    bmp[0] = 'B';
-    bmp[1] = 'M';
-    for (int i = 0; i < 4; ++i) {
-        bmp[2 + i] = std::uint8_t(fileSize >> (8 * i));
-        bmp[10 + i] = std::uint8_t(offset >> (8 * i));
-    }
-    bmp.insert(bmp.end(), dib.begin(), dib.end());
-    QImage image = imageFromData(bmp, "BMP");
-    if (image.isNull()) problem = "the device-independent bitmap could not be read";
-    return image;
 }
 
 // \wbitmap holds the raw rows of a Windows device-dependent bitmap; the model keeps only the

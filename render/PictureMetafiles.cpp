@@ -1,5 +1,8 @@
 #include "render/PictureMetafiles.h"
 
+// Qt before the metafile library, whose headers define U16 and the like as macros.
+#include "render/MetafileBitmaps.h"
+
 #include <emf2svg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
@@ -126,6 +129,7 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     dropDoubledImageTransforms(svg);
     unfillPolylines(svg);
     escapeTexts(svg);
+    placeBlits(svg, wmf.blits);
     wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
     if (svg.empty()) problem = "the Windows metafile could not be played";
     return svg;

@@ -31,7 +31,12 @@ enum : std::uint16_t {
     kCreateFont = 0x02FB,
     kTextOut = 0x0521,
     kExtTextOut = 0x0A32,
+    kStretchDib = 0x0F43,
+    kDibStretchBlt = 0x0B41,
+    kDibBitBlt = 0x0940,
 };
+
+constexpr std::size_t kMaxBlits = 4096;
 
 bool createsObject(std::uint16_t function) {
     switch (function) {
@@ -74,14 +79,16 @@ struct DcState {
 class WmfRewriter {
   public:
     WmfRewriter(const std::vector<std::uint8_t>& data, std::size_t base, int ySign,
-                bool dropMapMode)
+                bool dropMapMode, std::vector<MetafileBlit>& blits)
         : data_(data),
+          blits_(blits),
           objectLimit_(std::max<int>(readU16(data, base + 10), 1)),
           ySign_(ySign),
           dropMapMode_(dropMapMode) {}
 
     // Appends the record at `pos` of `words` 16-bit words, rewritten, to `out`.
     void rewrite(std::size_t pos, std::size_t words, std::vector<std::uint8_t>& out) {
+        if (replaceBlit(pos, words, out)) return;
         const std::size_t at = out.size();
         out.insert(out.end(), data_.begin() + std::ptrdiff_t(pos),
                    data_.begin() + std::ptrdiff_t(pos + words * 2));
@@ -128,6 +135,48 @@ class WmfRewriter {
     }
 
   private:
+    // A bitmap record becomes a DIBSTRETCHBLT of a one-pixel bitmap to the same place.
+    bool replaceBlit(std::size_t pos, std::size_t words, std::vector<std::uint8_t>& out) {
+        const std::uint16_t function = readU16(data_, pos + 4);
+        if (function != kStretchDib && function != kDibStretchBlt && function != kDibBitBlt)
+            return false;
+        const std::size_t params = pos + 6, end = pos + words * 2;
+        const auto param = [&](int i) { return int(s16(data_, params + 2 * std::size_t(i))); };
+        MetafileBlit blit;
+        blit.rasterOperation = readU32(data_, params);
+        int dest[4] = {};  // y, x, height, width
+        std::size_t dibAt = 0;
+        if (function == kStretchDib) {
+            blit.sourceHeight = param(3), blit.sourceWidth = param(4);
+            blit.sourceY = param(5), blit.sourceX = param(6);
+            dest[2] = param(7), dest[3] = param(8), dest[0] = param(9), dest[1] = param(10);
+            dibAt = params + 22;
+        } else if (function == kDibStretchBlt) {
+            blit.sourceHeight = param(2), blit.sourceWidth = param(3);
+            blit.sourceY = param(4), blit.sourceX = param(5);
+            dest[2] = param(6), dest[3] = param(7), dest[0] = param(8), dest[1] = param(9);
+            dibAt = params + 20;
+        } else {
+            blit.sourceY = param(2), blit.sourceX = param(3);
+            dest[2] = blit.sourceHeight = param(4), dest[3] = blit.sourceWidth = param(5);
+            dest[0] = param(6), dest[1] = param(7);
+            dibAt = params + 16;
+        }
+        // Without a bitmap (a pattern or a fill), or past the count kept: left to the library.
+        if (dibAt + 40 > end || readU32(data_, dibAt) < 12 || blits_.size() >= kMaxBlits)
+            return false;
+        blit.dib.assign(data_.begin() + std::ptrdiff_t(dibAt), data_.begin() + std::ptrdiff_t(end));
+        blits_.push_back(std::move(blit));
+        const std::uint32_t colour = std::uint32_t(blits_.size());
+        appendRecord(out, kDibStretchBlt,
+                     {0x0020, 0x00CC, 1, 1, 0, 0, std::uint16_t(dest[2]), std::uint16_t(dest[3]),
+                      std::uint16_t(dest[0]), std::uint16_t(dest[1]),
+                      // BITMAPINFOHEADER: 40 bytes, 1 x 1 pixel, 1 plane, 24 bits, 4 bytes of data
+                      40, 0, 1, 0, 1, 0, 1, 24, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                      std::uint16_t(colour & 0xFFFF), std::uint16_t(colour >> 16)});
+        return true;
+    }
+
     // A positive height is the character cell; the library takes it for the em, so it is
     // rewritten as the em (negative) it stands for.
     static std::optional<Font> fontOf(std::vector<std::uint8_t>& out, std::size_t params,
@@ -221,6 +270,7 @@ class WmfRewriter {
     }
 
     const std::vector<std::uint8_t>& data_;
+    std::vector<MetafileBlit>& blits_;
     const int objectLimit_;
     const int ySign_;
     const bool dropMapMode_;
@@ -295,7 +345,7 @@ bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::st
              data.begin() + std::ptrdiff_t(base + 18));
     // A bare metafile in an anisotropic window without a viewport is drawn into the frame,
     // which is what the library does for the default mapping.
-    WmfRewriter rewriter(data, base, ySign, base == 0 && !viewportExt);
+    WmfRewriter rewriter(data, base, ySign, base == 0 && !viewportExt, out.blits);
     for (std::size_t at = base + 18; at < pos;) {
         const std::size_t words = readU32(data, at);
         rewriter.rewrite(at, words, b);
@@ -303,7 +353,7 @@ bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::st
     }
     if (!ended) b.insert(b.end(), {3, 0, 0, 0, 0, 0});
     putU32(b, headerAt + 6, std::uint32_t((b.size() - headerAt) / 2));  // file size in words
-    putU32(b, headerAt + 12, std::uint32_t(maxRecord));
+    putU32(b, headerAt + 12, std::uint32_t(std::max<std::size_t>(maxRecord, 35)));  // stand-ins: 35
     return true;
 }
 

@@ -10,9 +10,19 @@
 
 namespace vellumor::render::detail {
 
+// A record that draws a device-independent bitmap. The library reads monochrome bitmaps with
+// their colours swapped and ignores raster operations, so it is given a one-pixel stand-in
+// whose colour numbers the blit, and the bitmap is put in its place in the SVG afterwards.
+struct MetafileBlit {
+    std::vector<std::uint8_t> dib;
+    std::uint32_t rasterOperation = 0;
+    int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;  // rows from the bottom
+};
+
 struct PreparedWmf {
     std::vector<std::uint8_t> bytes;
     double frameWidth = 0, frameHeight = 0;  // in the library's units, points
+    std::vector<MetafileBlit> blits;         // the n-th stand-in's colour is n + 1
 };
 
 // The metafile with an Aldus placeable header giving its frame (RTF stores the bare metafile

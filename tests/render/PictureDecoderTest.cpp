@@ -358,13 +358,27 @@ class WmfWriter {
     }
     WmfWriter& textOut(int x, int y, const std::string& text) {
         std::vector<std::int16_t> params{std::int16_t(text.size())};
-        for (std::size_t i = 0; i < text.size(); i += 2)
-            params.push_back(
-                std::int16_t(std::uint8_t(text[i]) |
-                             (i + 1 < text.size() ? std::uint8_t(text[i + 1]) : 0) << 8));
+        pack(params, {text.begin(), text.end()});
         params.push_back(std::int16_t(y));
         params.push_back(std::int16_t(x));
         return record(0x0521, params);
+    }
+    // StretchDIBits of a whole DIB of width x height pixels to (x, y, w, h).
+    WmfWriter& stretchDib(std::uint32_t rop, QRect dest, QSize source,
+                          const std::vector<std::uint8_t>& dib) {
+        std::vector<std::int16_t> params{std::int16_t(rop & 0xFFFF),
+                                         std::int16_t(rop >> 16),
+                                         0,
+                                         std::int16_t(source.height()),
+                                         std::int16_t(source.width()),
+                                         0,
+                                         0,
+                                         std::int16_t(dest.height()),
+                                         std::int16_t(dest.width()),
+                                         std::int16_t(dest.y()),
+                                         std::int16_t(dest.x())};
+        pack(params, dib);
+        return record(0x0F43, params);
     }
     WmfWriter& font(int height) {  // CreateFontIndirect "Arial", then SelectObject
         return record(0x02FB, {std::int16_t(height), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8,
@@ -382,12 +396,32 @@ class WmfWriter {
     }
 
   private:
+    static void pack(std::vector<std::int16_t>& words, const std::vector<std::uint8_t>& bytes) {
+        for (std::size_t i = 0; i < bytes.size(); i += 2)
+            words.push_back(
+                std::int16_t(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] : 0) << 8));
+    }
     void put16(std::uint16_t v) {
         body_.insert(body_.end(), {std::uint8_t(v), std::uint8_t(v >> 8)});
     }
     void put32(std::uint32_t v) { put16(v & 0xFFFF), put16(v >> 16); }
     std::vector<std::uint8_t> body_;
 };
+
+// A bottom-up DIB: info header, palette (0xRRGGBB) and rows as given.
+std::vector<std::uint8_t> dib(int width, int height, int bits, std::vector<std::uint32_t> palette,
+                              std::vector<std::uint8_t> rows) {
+    std::vector<std::uint8_t> out;
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put32(40), put32(std::uint32_t(width)), put32(std::uint32_t(height));
+    put32(1u | std::uint32_t(bits) << 16), put32(0), put32(std::uint32_t(rows.size()));
+    put32(0), put32(0), put32(std::uint32_t(palette.size())), put32(0);
+    for (std::uint32_t c : palette) put32(c);  // B, G, R, 0 in memory
+    out.insert(out.end(), rows.begin(), rows.end());
+    return out;
+}
 
 rtf::Picture wmfPicture(std::vector<std::uint8_t> data, int widthTwips, int heightTwips) {
     rtf::Picture p;
@@ -435,6 +469,36 @@ TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
     ASSERT_FALSE(image.isNull());
     EXPECT_LT(qGray(image.pixel(image.width() - 3, image.height() - 3)), 100);
     EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() - 3)), 0);
+}
+
+// Bitmaps in a metafile land where the records put them, cut to the picture's frame; SRCAND
+// lets white show what is under it, and a monochrome bitmap keeps its palette's colours.
+TEST(PictureDecoder, MetafileBitmapsKeepTheirColoursMasksAndFrame) {
+    // 2 x 2, bottom row red, green; top row blue, white.
+    const auto colours =
+        dib(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
+    const auto mono = dib(2, 1, 1, {0x000000, 0xFFFFFF}, {0x40, 0, 0, 0});  // black, white
+    WmfWriter w;
+    w.record(0x020C, {100, 200})                                     // window 200 x 100
+        .stretchDib(0xCC0020, {0, 0, 100, 100}, {2, 2}, colours)     // SRCCOPY
+        .stretchDib(0x8800C6, {100, 0, 50, 100}, {2, 1}, mono)       // SRCAND
+        .stretchDib(0x8800C6, {150, 0, 100, 100}, {2, 2}, colours);  // half outside the frame
+    const DecodedPicture d = decodePicture(wmfPicture(w.bytes(), 2000, 1000), kRaster);
+    ASSERT_FALSE(d.image.isNull()) << d.problem;
+    const QImage image = d.image.convertToFormat(QImage::Format_ARGB32);
+    const auto at = [&](double x, double y) {  // in window units, to the nearest 8 of 255
+        const QRgb c = image.pixel(int(x * image.width() / 200), int(y * image.height() / 100));
+        const auto round = [](int v) { return (v + 4) / 8 * 8 - ((v + 4) / 8 * 8 > 255); };
+        return qRgba(round(qRed(c)), round(qGreen(c)), round(qBlue(c)), qAlpha(c));
+    };
+    EXPECT_EQ(at(25, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(at(75, 25), qRgb(255, 255, 255));  // copied white is white
+    EXPECT_EQ(at(25, 75), qRgb(255, 0, 0));
+    EXPECT_EQ(at(75, 75), qRgb(0, 255, 0));
+    EXPECT_EQ(at(112, 50), qRgb(0, 0, 0));    // the monochrome bitmap's black half
+    EXPECT_EQ(qAlpha(at(138, 50)), 0);        // its white half, under SRCAND
+    EXPECT_EQ(at(175, 25), qRgb(0, 0, 255));  // the visible half of the last blit, not squeezed
+    EXPECT_EQ(at(190, 75), qRgb(255, 0, 0));
 }
 
 TEST(PictureDecoder, UnreadablePicturesKeepTheirBoxAndNameTheProblem) {
