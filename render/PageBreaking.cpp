@@ -115,10 +115,12 @@ void KeepRules::run() {
         const QTextBlock block = it.currentBlock();
         Span span = blockSpan(block);
         const bool atTop = span.firstPage > previousLastPage;
-        bool moved = false;
-        if (!chain_.empty() && span.firstPage > blockSpan(chain_.back()).lastPage)
-            moved = moveToNextPage(block);
         const QTextBlockFormat format = block.blockFormat();
+        // A paragraph that starts a page anyway does not pull the chain kept with it along.
+        const bool startsPage = format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore;
+        bool moved = false;
+        if (!chain_.empty() && !startsPage && span.firstPage > blockSpan(chain_.back()).lastPage)
+            moved = moveToNextPage(block);
         if (!moved && !atTop && span.firstPage != span.lastPage) {
             // A paragraph's first line alone at the foot of a page, or its last two lines
             // split so that one stands alone, moves (in part) to the next page.

@@ -143,6 +143,16 @@ TEST(ParagraphRender, HeadingKeptWithTheParagraphAfterIt) {
     const auto title = pdf.find("Heading"), text = pdf.find("Body");
     ASSERT_TRUE(title && text);
     EXPECT_EQ(title->page, text->page);
+
+    // A caption kept with a chapter that starts a page anyway stays under its figure.
+    rtf::ParagraphFormat chapter;
+    chapter.pageBreakBefore = true;
+    const RenderedPdf captioned(
+        document({block(paragraph("Figure")), block(paragraph("Caption", heading)),
+                  block(paragraph("Chapter", chapter))}));
+    ASSERT_TRUE(captioned.find("Caption") && captioned.find("Chapter"));
+    EXPECT_EQ(captioned.find("Caption")->page, 1);
+    EXPECT_EQ(captioned.find("Chapter")->page, 2);
 }
 
 TEST(ParagraphRender, SymbolFontCharactersBecomeUnicode) {
