@@ -46,9 +46,9 @@ void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPa
         const qreal pageTop = layoutPage * pageHeight;
         const QRectF margin(units_.px(g.marginLeft), units_.px(g.marginTop),
                             units_.px(g.textWidth()), units_.px(g.textHeight()));
-        const QRectF columnArea(
-            units_.px(g.marginLeft + g.columnLeft(column)),
-            units_.px(g.marginTop), units_.px(g.columnWidth()), units_.px(g.textHeight()));
+        const QRectF columnArea(units_.px(g.marginLeft + g.columnLeft(column)),
+                                units_.px(g.marginTop), units_.px(g.columnWidth()),
+                                units_.px(g.textHeight()));
         shapes.push_back(
             {anchor.shape,
              PlacementFrame{

@@ -59,28 +59,76 @@ void unfillPolylines(std::string& svg) {
     }
 }
 
-// The library's SVG writer copies a metafile's text as it is: an "&" or "<" in a chart's legend
-// made the whole drawing unreadable, and control characters are not allowed in XML at all.
-void escapeTexts(std::string& svg) {
-    static const std::string kOpen = "<text ", kClose = "</text>";
+// Text content made fit for XML: the library's SVG writer copies a metafile's text as it is, and
+// an "&" or "<" in a chart's legend made the whole drawing unreadable.
+std::string escapedText(const std::string& raw) {
+    std::string text;
+    for (const char c : raw) {
+        if (c == '&')
+            text += "&amp;";
+        else if (c == '<')
+            text += "&lt;";
+        else if (c == '>')
+            text += "&gt;";
+        else
+            text += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
+    }
+    return text;
+}
+
+// Finds the face of each <text> the library wrote: its records' texts come in order, each
+// whole or (with character spacing) one character at a time.
+class TextFaces {
+  public:
+    explicit TextFaces(const std::vector<MetafileText>& texts) : texts_(texts) {}
+
+    std::string faceOf(const std::string& written) {
+        for (std::size_t j = next_; j < std::min(texts_.size(), next_ + 64); ++j) {
+            const std::size_t from = j == next_ ? offset_ : 0;
+            if (texts_[j].text.compare(from, written.size(), written) != 0) continue;
+            next_ = j, offset_ = from + written.size();
+            const std::string face = texts_[j].face;
+            if (offset_ >= texts_[j].text.size()) ++next_, offset_ = 0;
+            return face;
+        }
+        return {};
+    }
+
+  private:
+    const std::vector<MetafileText>& texts_;
+    std::size_t next_ = 0, offset_ = 0;
+};
+
+// The face as a CSS family name: printable ASCII without quotes or separators.
+std::string cssFamily(const std::string& face) {
+    std::string family;
+    for (const char c : face)
+        if (c >= ' ' && c < 127 && std::string("\"'&<>;:\\").find(c) == std::string::npos)
+            family += c;
+    return family;
+}
+
+// Escapes each text and names the face its font asked for.
+void fixTexts(std::string& svg, const std::vector<MetafileText>& texts) {
+    static const std::string kOpen = "<text ", kClose = "</text>", kFamily = "font-family:";
+    TextFaces faces(texts);
     std::size_t at = 0;
     while ((at = svg.find(kOpen, at)) != std::string::npos) {
         const std::size_t start = svg.find("\n\t>", at), end = svg.find(kClose, at);
         if (start == std::string::npos || end == std::string::npos || start > end) break;
-        std::string text;
-        for (std::size_t i = start + 3; i < end; ++i) {
-            const char c = svg[i];
-            if (c == '&')
-                text += "&amp;";
-            else if (c == '<')
-                text += "&lt;";
-            else if (c == '>')
-                text += "&gt;";
-            else
-                text += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? ' ' : c;
+        const std::string raw = svg.substr(start + 3, end - start - 3);
+        const std::string text = escapedText(raw);
+        svg.replace(start + 3, raw.size(), text);
+        const std::string family = cssFamily(faces.faceOf(raw));
+        const std::size_t name = svg.find(kFamily, at);
+        const std::size_t nameEnd = name < start ? svg.find(';', name) : std::string::npos;
+        std::size_t shift = 0;
+        if (!family.empty() && nameEnd < start) {
+            const std::size_t from = name + kFamily.size();
+            svg.replace(from, nameEnd - from, family);
+            shift = family.size() - (nameEnd - from);
         }
-        svg.replace(start + 3, end - start - 3, text);
-        at = start + 3 + text.size() + kClose.size();
+        at = start + shift + 3 + text.size() + kClose.size();
     }
 }
 
@@ -128,7 +176,7 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     }
     dropDoubledImageTransforms(svg);
     unfillPolylines(svg);
-    escapeTexts(svg);
+    fixTexts(svg, wmf.texts);
     placeBlits(svg, wmf.blits);
     wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
     if (svg.empty()) problem = "the Windows metafile could not be played";

@@ -36,7 +36,7 @@ enum : std::uint16_t {
     kDibBitBlt = 0x0940,
 };
 
-constexpr std::size_t kMaxBlits = 4096;
+constexpr std::size_t kMaxBlits = 4096, kMaxTexts = 65536;
 
 bool createsObject(std::uint16_t function) {
     switch (function) {
@@ -66,6 +66,7 @@ constexpr double kAscentEm = 0.9, kDescentEm = 0.21, kCellEm = 1.12;
 struct Font {
     double em = 0;  // logical units
     double escapementDegrees = 0;
+    std::string face;
 };
 
 // What SaveDC must carry over, and which font is selected.
@@ -79,9 +80,10 @@ struct DcState {
 class WmfRewriter {
   public:
     WmfRewriter(const std::vector<std::uint8_t>& data, std::size_t base, int ySign,
-                bool dropMapMode, std::vector<MetafileBlit>& blits)
+                bool dropMapMode, PreparedWmf& prepared)
         : data_(data),
-          blits_(blits),
+          blits_(prepared.blits),
+          texts_(prepared.texts),
           objectLimit_(std::max<int>(readU16(data, base + 10), 1)),
           ySign_(ySign),
           dropMapMode_(dropMapMode) {}
@@ -124,12 +126,18 @@ class WmfRewriter {
             case kDeleteObject: removeObject(readU16(out, params)); break;
             case kTextOut:
                 if (params + 2 <= end) {
-                    const std::size_t y =
-                        params + 2 + (std::size_t(readU16(out, params)) + 1) / 2 * 2;
+                    const std::size_t length = readU16(out, params);
+                    const std::size_t y = params + 2 + (length + 1) / 2 * 2;
+                    keepText(out, params + 2, length, end);
                     moveToBaseline(out, y, y + 2, end);
                 }
                 break;
-            case kExtTextOut: moveToBaseline(out, params, params + 2, end); break;
+            case kExtTextOut:
+                if (params + 8 <= end)
+                    keepText(out, params + 8 + ((readU16(out, params + 6) & 6) != 0 ? 8 : 0),
+                             readU16(out, params + 4), end);
+                moveToBaseline(out, params, params + 2, end);
+                break;
             default: break;
         }
     }
@@ -192,6 +200,8 @@ class WmfRewriter {
             font.em = -double(height);
         }
         font.escapementDegrees = s16(out, params + 4) / 10.0;
+        for (std::size_t i = params + 18; i < std::min(end, params + 50) && out[i] != 0; ++i)
+            font.face += char(out[i]);
         return font;
     }
 
@@ -250,6 +260,15 @@ class WmfRewriter {
         if (state_.rop2) appendRecord(out, kSetRop2, {*state_.rop2});
     }
 
+    void keepText(const std::vector<std::uint8_t>& out, std::size_t at, std::size_t length,
+                  std::size_t end) {
+        if (length == 0 || at + length > end || texts_.size() >= kMaxTexts) return;
+        const auto font = fonts_.find(state_.font);
+        texts_.push_back({std::string(out.begin() + std::ptrdiff_t(at),
+                                      out.begin() + std::ptrdiff_t(at + length)),
+                          font == fonts_.end() ? std::string() : font->second.face});
+    }
+
     // Text aligned to its top or bottom is moved so that it is aligned to its baseline, which
     // the library places exactly.
     void moveToBaseline(std::vector<std::uint8_t>& out, std::size_t yAt, std::size_t xAt,
@@ -271,6 +290,7 @@ class WmfRewriter {
 
     const std::vector<std::uint8_t>& data_;
     std::vector<MetafileBlit>& blits_;
+    std::vector<MetafileText>& texts_;
     const int objectLimit_;
     const int ySign_;
     const bool dropMapMode_;
@@ -345,7 +365,7 @@ bool prepareWmf(const std::vector<std::uint8_t>& data, PreparedWmf& out, std::st
              data.begin() + std::ptrdiff_t(base + 18));
     // A bare metafile in an anisotropic window without a viewport is drawn into the frame,
     // which is what the library does for the default mapping.
-    WmfRewriter rewriter(data, base, ySign, base == 0 && !viewportExt, out.blits);
+    WmfRewriter rewriter(data, base, ySign, base == 0 && !viewportExt, out);
     for (std::size_t at = base + 18; at < pos;) {
         const std::size_t words = readU32(data, at);
         rewriter.rewrite(at, words, b);

@@ -19,10 +19,18 @@ struct MetafileBlit {
     int sourceX = 0, sourceY = 0, sourceWidth = 0, sourceHeight = 0;  // rows from the bottom
 };
 
+// What a text record writes, in the face its font names (the library names only the few
+// PostScript families it knows, Times for any other).
+struct MetafileText {
+    std::string text;
+    std::string face;
+};
+
 struct PreparedWmf {
     std::vector<std::uint8_t> bytes;
     double frameWidth = 0, frameHeight = 0;  // in the library's units, points
     std::vector<MetafileBlit> blits;         // the n-th stand-in's colour is n + 1
+    std::vector<MetafileText> texts;         // in the order of the records
 };
 
 // The metafile with an Aldus placeable header giving its frame (RTF stores the bare metafile

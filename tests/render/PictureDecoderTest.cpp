@@ -432,7 +432,7 @@ rtf::Picture wmfPicture(std::vector<std::uint8_t> data, int widthTwips, int heig
     return p;
 }
 
-// Text set after SaveDC keeps the alignment set before it; top- and bottom-aligned text lands
+// Text set after SaveDC keeps the alignment set before it, in its font's face; top- and bottom-aligned text lands
 // with its baseline an ascent below or a descent above the point; "&" in text is text; an
 // anisotropic window without a viewport fills the picture's frame.
 TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
@@ -461,6 +461,7 @@ TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
         return run.transform.map(run.position).y() / box.height() * 1000;  // in window units
     };
     EXPECT_EQ(layer.texts[0].text, "A&B");
+    EXPECT_EQ(layer.texts[0].family, "Arial");  // the font's own face, not the library's stand-in
     EXPECT_NEAR(baseline(0), 300, 3);
     EXPECT_NEAR(baseline(1), 600 + 90, 5);  // an ascent of about 0.9 em below the top
     EXPECT_NEAR(baseline(2), 900 - 21, 5);
