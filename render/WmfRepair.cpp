@@ -227,9 +227,8 @@ class WmfRewriter {
     void restore(int which) {
         if (saved_.empty()) return;
         std::size_t keep = 0;  // how many saved states remain after the restore
-        if (which < 0)
-            keep =
-                saved_.size() - std::min<std::size_t>(saved_.size(), std::size_t(-which) - 1) - 1;
+        if (which < 0)         // the last -which states, or as many as there are
+            keep = saved_.size() - std::min<std::size_t>(saved_.size(), std::size_t(-which));
         else if (which > 0 && std::size_t(which) <= saved_.size())
             keep = std::size_t(which) - 1;
         else

@@ -432,9 +432,9 @@ rtf::Picture wmfPicture(std::vector<std::uint8_t> data, int widthTwips, int heig
     return p;
 }
 
-// Text set after SaveDC keeps the alignment set before it, in its font's face; top- and bottom-aligned text lands
-// with its baseline an ascent below or a descent above the point; "&" in text is text; an
-// anisotropic window without a viewport fills the picture's frame.
+// Text set after SaveDC keeps the alignment set before it, in its font's face; top- and
+// bottom-aligned text lands with its baseline an ascent below or a descent above the point; "&" in
+// text is text; an anisotropic window without a viewport fills the picture's frame.
 TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
     WmfWriter w;
     w.record(0x0103, {8})              // MM_ANISOTROPIC
@@ -448,9 +448,10 @@ TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
         .textOut(100, 600, "Top")
         .record(0x012E, {8})  // TA_BOTTOM
         .textOut(100, 900, "Bottom")
-        .record(0x02FC, {0, 0, 0, 0})              // a black solid brush
-        .record(0x012D, {1})                       //
-        .record(0x041B, {1000, 2000, 950, 1900});  // Rectangle in the bottom-right corner
+        .record(0x02FC, {0, 0, 0, 0})             // a black solid brush, selected
+        .record(0x012D, {1})                      //
+        .record(0x041B, {1000, 2000, 950, 1900})  // in the bottom-right corner
+        .record(0x0127, {-5});                    // RestoreDC of more states than saved
     const DecodedPicture d = decodePicture(wmfPicture(w.bytes(), 2000, 1000), kRaster);
     ASSERT_FALSE(d.svg.isEmpty()) << d.problem;
     const QRectF box = d.svgViewBox;
