@@ -334,6 +334,12 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         cursor.block() == document_.begin())
         insertSpacer(cursor, format);
     startBlock(cursor, state, format, charFormat);
+    if (!paragraph.shapes.empty()) {
+        anchorShapes(cursor, paragraph.shapes, state.widthTwips, state.depth == 0, context_);
+        // A line holding only a float would have no height: an empty paragraph keeps its line.
+        if (paragraph.content.empty() && !paragraph.marker && cursor.block().length() > 1)
+            cursor.insertText(QStringLiteral(" "), charFormat);
+    }
     if (noteMark) {
         // The number at the foot as the note's own text formats it; raised when it gives none.
         const rtf::NoteReference& note = *noteMark->note;
@@ -358,8 +364,6 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     }
     state.previous = cursor.block();
     state.pendingSpaceAfter = limitSpacing(pf.spaceAfterTwips);
-    if (!paragraph.shapes.empty())
-        anchorShapes(cursor, paragraph.shapes, state.widthTwips, context_);
 }
 
 void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips) {

@@ -88,8 +88,9 @@ struct BuildContext {
     int defaultTabTwips = 720;
     std::vector<std::shared_ptr<DecodedPicture>> pictures;  // drawn by the flow's inline objects
     std::vector<ShapeAnchor> shapes;
-    bool shapesPushText = false;               // the body: text keeps clear of drawings that wrap
-    std::shared_ptr<TableRowStore> tableRows;  // table rows, drawn by the flow's inline objects
+    bool shapesPushText = false;                // the body: text keeps clear of drawings that wrap
+    int pageLeftTwips = 0, pageWidthTwips = 0;  // the paper, from the flow's left edge
+    std::shared_ptr<TableRowStore> tableRows;   // table rows, drawn by the flow's inline objects
 };
 
 class FlowBuilder {

@@ -88,6 +88,8 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     // A picture as tall as the page still leaves room for its line's descent.
     context.maxPictureHeightTwips = g.textHeight() * 95 / 100;
     context.shapesPushText = true;
+    context.pageLeftTwips = -g.marginLeft;
+    context.pageWidthTwips = g.paperWidth;
     FlowBuilder builder(*run.body.document, context);
     QTextCursor cursor(run.body.document.get());
     QTextCursor edit(run.body.document.get());

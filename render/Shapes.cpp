@@ -9,21 +9,13 @@
 
 #include "render/PictureDecoder.h"
 #include "render/ShapeGeometry.h"
+#include "render/ShapeWrap.h"
 
 namespace vellumor::render {
 
 namespace {
 
 constexpr double kTwipsPerEmu = 1.0 / 635;  // drawing measures (line widths, text margins)
-
-// Wrapped text needs this much room beside a drawing to be worth flowing there; with less, it
-// goes below.
-bool textGoesBelow(const rtf::Shape& shape, int columnWidthTwips) {
-    if (shape.wrap == 1) return true;
-    if (shape.wrap != 2 && shape.wrap != 4 && shape.wrap != 5) return false;
-    const int room = std::max(shape.leftTwips, columnWidthTwips - shape.rightTwips);
-    return room < columnWidthTwips / 3;
-}
 
 // Property colours are 0x00BBGGRR; the top byte marks system and scheme colours, which are
 // not resolved here.
@@ -105,12 +97,16 @@ long long shapeProperty(const rtf::Shape& shape, const char* name, long long fal
 }
 
 void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, int columnWidthTwips,
-                  BuildContext& context) {
+                  bool inBody, BuildContext& context) {
     for (const rtf::Shape& shape : shapes) {
-        const bool pushes = context.shapesPushText &&
-                            shape.verticalFrom == rtf::Shape::From::Paragraph &&
-                            !shape.behindText && textGoesBelow(shape, columnWidthTwips);
-        context.shapes.push_back(ShapeAnchor{&shape, cursor.block().position(), pushes, 0});
+        WrapRoom room;
+        if (inBody && context.shapesPushText && shape.verticalFrom == rtf::Shape::From::Paragraph &&
+            !shape.behindText)
+            room = planWrap(shape, columnWidthTwips, context.pageLeftTwips, context.pageWidthTwips);
+        if (room.text == TextAround::Left || room.text == TextAround::Right)
+            insertWrapFloat(cursor, room, context.units);
+        context.shapes.push_back(
+            ShapeAnchor{&shape, cursor.block().position(), room.text == TextAround::Below, 0});
     }
 }
 

@@ -14,11 +14,11 @@
 
 namespace vellumor::render {
 
-// Records the paragraph's drawings in the flow's context, marking those text may not run
-// through in the body: wrap above and below, or around a box that leaves no useful room beside
-// it.
+// Records the paragraph's drawings in the flow's context; called at the paragraph's start. In
+// the body (not in a table), text wraps beside a drawing anchored to the paragraph that leaves
+// room beside it, and goes below one that wraps above and below or leaves no useful room.
 void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, int columnWidthTwips,
-                  BuildContext& context);
+                  bool inBody, BuildContext& context);
 
 // After layout: the first line of each paragraph that would start inside such a drawing moves
 // below it (by widening that paragraph's space before), and a drawing that would run off the

@@ -106,6 +106,7 @@ const ControlWordInfo kWords[] = {
     {"shpbymargin", K::Flag, 0, Op::ShpByMargin},
     {"shpbypara", K::Flag, 0, Op::ShpByPara},
     {"shpwr", K::Value, 3, Op::ShpWr},
+    {"shpwrk", K::Value, 0, Op::ShpWrk},
     {"shpfblwtxt", K::Value, 0, Op::ShpFBlwTxt},
     {"shpz", K::Value, 0, Op::ShpZ},
     {"result", K::Destination, 0, Op::Transparent},

@@ -31,7 +31,7 @@ enum class Op : std::uint16_t {
     ShapeResult, ShpPict, NonShpPict, Transparent, NestTableProps, NoNestTables, ShapeGroup,
     // shape placement
     ShpLeft, ShpTop, ShpRight, ShpBottom, ShpBxPage, ShpBxMargin, ShpBxColumn, ShpByPage,
-    ShpByMargin, ShpByPara, ShpWr, ShpFBlwTxt, ShpZ,
+    ShpByMargin, ShpByPara, ShpWr, ShpWrk, ShpFBlwTxt, ShpZ,
     // document
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, FacingP, PaperW, PaperH, MargL, MargR, MargT,
     MargB, Gutter, Landscape, MargMirror, GutterPrl, RtlGutter, FtnAlt, Uc, U, Star,

@@ -163,7 +163,8 @@ struct Shape {
     enum class From { Page, Margin, Column, Paragraph };
     int leftTwips = 0, topTwips = 0, rightTwips = 0, bottomTwips = 0;
     From horizontalFrom = From::Column, verticalFrom = From::Paragraph;
-    int wrap = 3;             // \shpwr: 1 above and below, 2 around, 3 none, 4 tight, 5 through
+    int wrap = 3;       // \shpwr: 1 above and below, 2 around, 3 none, 4 tight, 5 through
+    int wrapSides = 0;  // \shpwrk: text on 0 both sides, 1 the left, 2 the right, 3 the larger
     bool behindText = false;  // \shpfblwtxt1
     int zOrder = 0;           // \shpz
     bool group = false;

@@ -255,6 +255,7 @@ class Dumper {
             "/" + froms[static_cast<int>(s.verticalFrom)] + " wrap=" + std::to_string(s.wrap) +
             " z=" + std::to_string(s.zOrder);
         if (s.behindText) text += " behind";
+        if (s.wrapSides != 0) text += " sides=" + std::to_string(s.wrapSides);
         for (const auto& [name, value] : s.properties)
             text += " " + name + "=" + quote(value.substr(0, 40));
         line(indent, text);

@@ -75,6 +75,7 @@ bool Reader::applyShapeWord(const ControlWordInfo& info, int p) {
         case Op::ShpByMargin: shape.verticalFrom = Shape::From::Margin; return true;
         case Op::ShpByPara: shape.verticalFrom = Shape::From::Paragraph; return true;
         case Op::ShpWr: shape.wrap = clampInt(p, 0, 5); return true;
+        case Op::ShpWrk: shape.wrapSides = clampInt(p, 0, 3); return true;
         case Op::ShpFBlwTxt: shape.behindText = p != 0; return true;
         case Op::ShpZ: shape.zOrder = clampInt(p, -1000000, 1000000); return true;
         default: return false;

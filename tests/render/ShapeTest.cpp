@@ -3,6 +3,8 @@
 // gutters and page borders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "RenderSupport.h"
@@ -109,6 +111,45 @@ TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {
     const auto first = pdf.find("First"), second = pdf.find("Second");
     ASSERT_TRUE(first && second);
     EXPECT_GT(second->yMin - first->yMin, 72);  // below the inch-high drawing
+}
+
+// Text wrapping around a two-inch-wide, 100 pt high box anchored to its paragraph runs beside
+// it (the 9 pt gap between), on the side \shpwrk names or the larger one, and under it below
+// the box; a side too narrow for text sends the text below the box.
+TEST(ShapeRender, TextFlowsBesideDrawingsThatWrapAround) {
+    std::string words;
+    for (int i = 0; i < 150; ++i) words += "word" + std::to_string(i) + " ";
+    const auto wrapped = [&](const std::string& across, const std::string& sides) {
+        return print(
+            page("Before\\par " +
+                 shape(across + "\\shptop0\\shpbottom2000\\shpbxcolumn\\shpbypara\\shpwr2" + sides,
+                       prop("shapeType", "1")) +
+                 words + "\\par"));
+    };
+    // The left and right ends of the line at `y` points below the first word's line.
+    const auto lineEdges = [](const RenderedPdf& pdf, double y = 0) {
+        const double top = pdf.find("word0")->yMin + y;
+        double left = 1e9, right = 0;
+        for (const Word& word : pdf.words())
+            if (std::abs(word.yMin - top) < 1) {
+                left = std::min(left, word.xMin);
+                right = std::max(right, word.xMax);
+            }
+        return std::pair{left, right};
+    };
+    // The box at the column's left: text on its right, back at the margin below it (the 100 pt
+    // box's eighth line, lines being 13.8 pt apart).
+    const RenderedPdf left = wrapped("\\shpleft0\\shpright2880", "");
+    EXPECT_NEAR(lineEdges(left).first, 72 + 144 + 9, 1);
+    EXPECT_NEAR(lineEdges(left, 6 * 13.8).first, 72 + 144 + 9, 1);
+    EXPECT_NEAR(lineEdges(left, 8 * 13.8).first, 72, 1);
+    // In the middle with text on its left only (\shpwrk1): lines end before the box.
+    const RenderedPdf middle = wrapped("\\shpleft3600\\shpright6480", "\\shpwrk1");
+    EXPECT_NEAR(lineEdges(middle).first, 72, 1);
+    EXPECT_LT(lineEdges(middle).second, 72 + 180 - 9);
+    // At the right with text asked for on its right (\shpwrk2), where there is no room: below.
+    const RenderedPdf narrow = wrapped("\\shpleft6480\\shpright9360", "\\shpwrk2");
+    EXPECT_GT(narrow.find("word0")->yMin, narrow.find("Before")->yMin + 100);
 }
 
 TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
