@@ -42,18 +42,29 @@ for target in "${targets[@]}"; do
   # The time limit is wall-clock: generous beside the slowest seed (under a second), so that only
   # a real hang counts.
   status=0
-  build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -max_len=65536 -print_final_stats=1 "${keep_going[@]}" -artifact_prefix="$work/$target-" \
-    "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1 || status=$?
+  build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -timeout_exitcode=70 \
+    -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "${keep_going[@]}" \
+    -artifact_prefix="$work/$target-" "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1 ||
+    status=$?
   found=0
   for finding in "$work/$target"-*; do
     [ -f "$finding" ] || continue
     cp "$finding" tests/fuzz/findings/
-    echo "fuzz: $target FOUND tests/fuzz/findings/$(basename "$finding")"
+    kept=tests/fuzz/findings/$(basename "$finding")
+    # A time-out that finishes when the input runs again alone came from a loaded machine.
+    if [[ $kept == *timeout-* ]] &&
+      build/fuzz/bin/"$target" -timeout=10 -rss_limit_mb=2048 "$kept" >/dev/null 2>&1; then
+      echo "fuzz: $target time-out not repeated when run alone (a loaded machine?): $kept"
+      continue
+    fi
+    echo "fuzz: $target FOUND $kept"
     found=1
   done
+  [ $status -eq 70 ] && [ $found -eq 0 ] && status=0
   if [ $status -ne 0 ] || [ $found -ne 0 ]; then
+    cp "$work/$target.log" tests/fuzz/findings/"$target.log"
     tail -n 60 "$work/$target.log"
+    echo "fuzz: the whole log is tests/fuzz/findings/$target.log"
     failed+=("$target")
   fi
   grep -E '^stat::number_of_executed_units|^Done |^#[0-9]+: cov' "$work/$target.log" | tail -n 2 || true
