@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "render/ColumnBalance.h"
 #include "render/FlowBuilder.h"
 #include "render/FootnotePlacement.h"
 #include "render/PageGeometry.h"
@@ -23,6 +24,8 @@ namespace vellumor::render::compose {
 inline constexpr int kNoteSeparatorTwips = 240;
 // Characters beyond which a paragraph likely spans pages.
 inline constexpr int kLongParagraph = 2000;
+// The room (twips) a run must find under the text before it to start on the same sheet.
+inline constexpr int kSharedSheetMinimum = 720;
 
 // A laid-out flow: the document with what must be painted over it.
 struct Flow {
@@ -48,10 +51,38 @@ struct PageRun {
     std::vector<Flow> footnotes;          // each laid out at the column's width
     std::vector<FootnoteArea> noteAreas;  // per page of the flow
     std::vector<qreal> pageShifts;        // per page of the flow: \vertalc and \vertalb
+    // A continuous section break that changes the columns starts a run on the sheet where the
+    // one before ends: its first sheet's columns start `startY` (pixels) below the text's top.
+    bool continuesSheet = false;
+    qreal startY = 0;
+    // The columns of the last sheet, balanced because a run follows on the same sheet; empty:
+    // each column is a page of the flow.
+    std::vector<std::vector<ColumnPiece>> balanced;
+    qreal endY = 0;  // where the text on the last sheet ends, below the text's top
+
+    qreal sheetTop(int paperPage) const { return paperPage == 0 ? startY : 0; }
 };
+
+// A section group: the sections of one run, and whether it starts on the sheet before's.
+struct SectionGroup {
+    std::vector<std::size_t> sections;
+    bool continuesSheet = false;
+};
+
+// Where a point of the run's flow is printed: the column and the height below the text's top.
+struct SheetPlace {
+    int paperPage = 0, column = 0;
+    qreal y = 0;
+};
+SheetPlace placeOnSheet(const PageRun& run, qreal flowY);
 
 qreal pageShift(const PageRun& run, int layoutPage);
 bool containsPageField(const std::vector<rtf::Block>& blocks);
+
+// A column's place on the sheet (x, pixels) and how far its text may reach left and right.
+struct ColumnEdges {
+    qreal x = 0, left = 0, right = 0;
+};
 
 class Composer {
   public:
@@ -60,12 +91,15 @@ class Composer {
     int print();
 
   private:
-    std::vector<std::vector<std::size_t>> groupSections() const;
+    std::vector<SectionGroup> groupSections() const;
     Flow newFlow(qreal widthPx, qreal pageHeightPx);
     Flow buildChrome(const std::vector<rtf::Block>& blocks, int widthTwips,
                      std::optional<FieldValues> fields);
     int chromeHeight(const std::vector<rtf::Block>* const (&variants)[4], int widthTwips);
-    PageRun buildRun(const std::vector<std::size_t>& sectionIndexes, bool last);
+    PageRun buildRun(const SectionGroup& group, const PageRun* before, bool balance, bool last);
+    void shareSheet(PageRun& run);
+    void breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup& group,
+                                    const std::vector<int>& startPositions) const;
     void layOut(PageRun& run, const std::vector<CollectedNote>& footnotes);
     void drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage, QPointF columnTop);
     void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft, qreal clipWidth);
@@ -73,6 +107,8 @@ class Composer {
     void alignVertically(PageRun& run);
     void printRun(QPainter& painter, const PageRun& run, bool& firstPage);
     void drawBody(QPainter& painter, const PageRun& run, int paperPage);
+    void drawSlice(QPainter& painter, const PageRun& run, const ColumnEdges& edges,
+                   const ColumnPiece& piece, qreal sheetY);
     void drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number);
     Flow& cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwips, int number);
     bool startPage(QPainter& painter, const PageGeometry& geometry, bool& firstPage);

@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "render/ComposerParts.h"
@@ -33,18 +34,45 @@ qreal pageShift(const PageRun& run, int layoutPage) {
     return page < run.pageShifts.size() ? run.pageShifts[page] : 0;
 }
 
-std::vector<std::vector<std::size_t>> Composer::groupSections() const {
-    std::vector<std::vector<std::size_t>> groups;
+SheetPlace placeOnSheet(const PageRun& run, qreal flowY) {
+    const qreal pageHeight = run.body.document->pageSize().height();
+    const int columns = run.geometry.columns;
+    const int layoutPage = static_cast<int>(std::floor((flowY + 0.5) / pageHeight));
+    SheetPlace place{layoutPage / columns, layoutPage % columns, 0};
+    place.y = run.sheetTop(place.paperPage) + pageShift(run, layoutPage) + flowY -
+              layoutPage * pageHeight;
+    if (run.balanced.empty() || place.paperPage + 1 != run.paperPages) return place;
+    for (std::size_t column = 0; column < run.balanced.size(); ++column)
+        for (const ColumnPiece& piece : run.balanced[column])
+            if (flowY >= piece.flowTop - 0.5 && flowY < piece.flowBottom + 0.5)
+                return SheetPlace{place.paperPage, static_cast<int>(column),
+                                  piece.sheetY + flowY - piece.flowTop};
+    return place;
+}
+
+// Whether text laid out for one section's columns suits the other's.
+static bool sameColumns(const PageGeometry& a, const PageGeometry& b) {
+    return a.columns == b.columns && (a.columns == 1 || (a.columnSpacing == b.columnSpacing &&
+                                                         a.unequalColumns == b.unequalColumns));
+}
+
+// Sections continuing on the same paper with the same columns share a run; a continuous (or
+// column) break to other columns starts a run on the same sheet.
+std::vector<SectionGroup> Composer::groupSections() const {
+    std::vector<SectionGroup> groups;
     for (std::size_t i = 0; i < document_.sections.size(); ++i) {
         const rtf::Section& section = document_.sections[i];
-        const bool continues =
-            !groups.empty() && section.breakBefore == rtf::Section::Break::Continuous &&
-            geometryOf(section.page)
-                .samePaper(geometryOf(document_.sections[groups.back().front()].page));
-        if (continues)
-            groups.back().push_back(i);
+        const PageGeometry own = geometryOf(section.page);
+        using Break = rtf::Section::Break;
+        const bool shares =
+            !groups.empty() &&
+            (section.breakBefore == Break::Continuous || section.breakBefore == Break::Column) &&
+            own.samePaper(geometryOf(document_.sections[groups.back().sections.front()].page));
+        if (shares &&
+            sameColumns(own, geometryOf(document_.sections[groups.back().sections.front()].page)))
+            groups.back().sections.push_back(i);
         else
-            groups.push_back({i});
+            groups.push_back({{i}, shares});
     }
     return groups;
 }
@@ -67,7 +95,9 @@ Flow Composer::newFlow(qreal widthPx, qreal pageHeightPx) {
     return flow;
 }
 
-PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool last) {
+PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, bool balance,
+                           bool last) {
+    const std::vector<std::size_t>& sectionIndexes = group.sections;
     PageRun run;
     const rtf::Section& first = document_.sections[sectionIndexes.front()];
     run.geometry = geometryOf(first.page);
@@ -75,9 +105,14 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
     const int width = run.geometry.textWidth();
     makeRoomForHeaderAndFooter(run.geometry, chromeHeight(chrome.header, width),
                                chromeHeight(chrome.footer, width));
-    for (std::size_t index : sectionIndexes)
-        if (geometryOf(document_.sections[index].page).columns != run.geometry.columns)
-            run.geometry.columns = 1;  // mixed columns on shared pages: one column throughout
+    // On a shared sheet the text starts below the text before it, if a few lines still fit.
+    if (group.continuesSheet && before &&
+        units_.px(run.geometry.textHeight()) - before->endY > units_.px(kSharedSheetMinimum)) {
+        run.continuesSheet = true;
+        run.startY = before->endY;
+        run.geometry.marginTop = before->geometry.marginTop;
+        run.geometry.marginBottom = before->geometry.marginBottom;
+    }
     const PageGeometry& g = run.geometry;
     run.body = newFlow(units_.px(g.columnWidth()), units_.px(g.textHeight()));
     BuildContext& context = *run.body.context;
@@ -102,6 +137,7 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
         startPositions.push_back(cursor.position());
         builder.appendBlocks(cursor, document_.sections[index].blocks, g.columnWidth());
     }
+    breakColumnsBeforeSections(*run.body.document, group, startPositions);
     builder.setExtraIndent(0, 0);
     std::vector<CollectedNote> footnotes;
     for (const CollectedNote& note : notes) (note.endnote ? endnotes_ : footnotes).push_back(note);
@@ -115,8 +151,48 @@ PageRun Composer::buildRun(const std::vector<std::size_t>& sectionIndexes, bool 
         const qreal y = i == 0 ? 0 : doc.documentLayout()->blockBoundingRect(block).top();
         run.sections.push_back(SectionStart{sectionIndexes[i], y});
     }
-    alignVertically(run);
+    if (balance)
+        shareSheet(run);
+    else if (!run.continuesSheet)
+        alignVertically(run);
     return run;
+}
+
+// A section after a column break (\sbkcol) in the same run starts the next column.
+void Composer::breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup& group,
+                                          const std::vector<int>& startPositions) const {
+    for (std::size_t i = 1; i < group.sections.size(); ++i) {
+        if (document_.sections[group.sections[i]].breakBefore != rtf::Section::Break::Column)
+            continue;
+        QTextBlock block = doc.findBlock(startPositions[i]);
+        if (startPositions[i] > block.position() && block.next().isValid()) block = block.next();
+        QTextBlockFormat format = block.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+// A run followed by another on its last sheet: that sheet's columns are balanced, and the next
+// run starts where they end.
+void Composer::shareSheet(PageRun& run) {
+    const QTextDocument& doc = *run.body.document;
+    const qreal pageHeight = doc.pageSize().height();
+    const int lastSheet = run.paperPages - 1;
+    const int firstPage = lastSheet * run.geometry.columns;
+    const qreal top = run.sheetTop(lastSheet);
+    if (run.geometry.columns > 1)
+        run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top, pageHeight - top);
+    run.endY = pageHeight;
+    if (!run.balanced.empty()) {
+        run.endY = top;
+        for (const std::vector<ColumnPiece>& column : run.balanced)
+            if (!column.empty())
+                run.endY = std::max(run.endY, column.back().sheetY + column.back().flowBottom -
+                                                  column.back().flowTop);
+    } else if (run.geometry.columns == 1) {
+        const std::vector<qreal> bottoms = contentBottoms(doc, pageHeight, run.layoutPages);
+        run.endY = top + (bottoms.empty() ? 0 : bottoms.back());
+    }
 }
 
 // Qt keeps text positions in 26.6 fixed point, so a flow taller than 2^25 pixels (about 5,000
@@ -141,6 +217,7 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
     refuseOverlongFlow(doc);
+    if (run.continuesSheet) reserveRoomAtTop(doc, run.geometry.columns, run.startY);
     keepTextClearOfShapes(doc, run.body.context->shapes, units_, doc.pageSize().height());
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
@@ -198,10 +275,15 @@ void Composer::numberPages() {
         if (r == 0 || section.restartPageNumbers) number = std::max(0, section.pageNumberStart);
         const bool wantsOdd = section.breakBefore == rtf::Section::Break::OddPage;
         const bool wantsEven = section.breakBefore == rtf::Section::Break::EvenPage;
-        if (r > 0 && ((wantsOdd && number % 2 == 0) || (wantsEven && number % 2 == 1))) {
+        if (r > 0 && !run.continuesSheet &&
+            ((wantsOdd && number % 2 == 0) || (wantsEven && number % 2 == 1))) {
             run.blankBefore = true;
             ++number;
             ++paperCount;
+        }
+        if (run.continuesSheet) {  // its first sheet is the last one's
+            --number;
+            --paperCount;
         }
         run.firstNumber = number;
         number += run.paperPages;
@@ -229,9 +311,11 @@ bool Composer::startPage(QPainter& painter, const PageGeometry& g, bool& firstPa
 void Composer::printRun(QPainter& painter, const PageRun& run, bool& firstPage) {
     if (run.blankBefore && !startPage(painter, run.geometry, firstPage)) return;
     for (int page = 0; page < run.paperPages; ++page) {
-        if (!startPage(painter, run.geometry, firstPage)) return;
-        // Drawings in headers lie under the body's text.
-        drawChrome(painter, run, page, run.firstNumber + page);
+        if (page > 0 || !run.continuesSheet) {
+            if (!startPage(painter, run.geometry, firstPage)) return;
+            // Drawings in headers lie under the body's text.
+            drawChrome(painter, run, page, run.firstNumber + page);
+        }
         drawBodyShapes(painter, run, page, true);
         drawBody(painter, run, page);
         drawBodyShapes(painter, run, page, false);
@@ -240,8 +324,11 @@ void Composer::printRun(QPainter& painter, const PageRun& run, bool& firstPage) 
 
 int Composer::print() {
     const auto groups = groupSections();
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        runs_.push_back(buildRun(groups[i], i + 1 == groups.size()));
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const bool followed = i + 1 < groups.size() && groups[i + 1].continuesSheet;
+        runs_.push_back(buildRun(groups[i], runs_.empty() ? nullptr : &runs_.back(), followed,
+                                 i + 1 == groups.size()));
+    }
     if (runs_.empty()) {
         // Nothing to print still makes one empty page, as a word processor would.
         PageRun empty;

@@ -4,7 +4,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 #include "render/ComposerParts.h"
 
@@ -36,25 +35,19 @@ void Composer::drawShapes(QPainter& painter,
 void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind) {
     const PageGeometry g = run.geometry.onSheet(run.firstNumber + paperPage);
     QTextDocument& doc = *run.body.document;
-    const qreal pageHeight = doc.pageSize().height();
     std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;
     for (const ShapeAnchor& anchor : run.body.context->shapes) {
-        const qreal origin = anchorOrigin(doc, anchor);
-        const int layoutPage = static_cast<int>(std::floor((origin + 0.5) / pageHeight));
-        if (layoutPage / g.columns != paperPage) continue;
-        const int column = layoutPage % g.columns;
-        const qreal pageTop = layoutPage * pageHeight;
+        const SheetPlace place = placeOnSheet(run, anchorOrigin(doc, anchor));
+        if (place.paperPage != paperPage) continue;
         const QRectF margin(units_.px(g.marginLeft), units_.px(g.marginTop),
                             units_.px(g.textWidth()), units_.px(g.textHeight()));
-        const QRectF columnArea(units_.px(g.marginLeft + g.columnLeft(column)),
+        const QRectF columnArea(units_.px(g.marginLeft + g.columnLeft(place.column)),
                                 units_.px(g.marginTop), units_.px(g.columnWidth()),
                                 units_.px(g.textHeight()));
         shapes.push_back(
             {anchor.shape,
-             PlacementFrame{
-                 QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin,
-                 columnArea,
-                 units_.px(g.marginTop) + pageShift(run, layoutPage) + origin - pageTop}});
+             PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin,
+                            columnArea, units_.px(g.marginTop) + place.y}});
     }
     drawShapes(painter, shapes, behind);
 }

@@ -201,6 +201,33 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     EXPECT_NEAR(justified.find("Three")->yMax, 792 - 72, 4);
 }
 
+TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirColumns) {
+    std::string words;
+    for (int i = 1; i <= 120; ++i) words += " b" + std::to_string(i);
+    const RenderedPdf pdf = print(page("\\sectd Intro\\par\\sect\\sectd\\sbknone\\cols2" + words +
+                                       "\\par\\sect\\sectd\\sbknone After\\par"));
+    EXPECT_EQ(pdf.pages(), 1);
+    const auto intro = pdf.find("Intro"), first = pdf.find("b1"), after = pdf.find("After");
+    ASSERT_TRUE(intro && first && after);
+    EXPECT_NEAR(first->yMin, intro->yMax, 2);  // the columns start under the text before
+    double leftBottom = 0, rightTop = 1e9, rightBottom = 0;
+    for (const Word& word : pdf.words()) {
+        if (word.text.front() != 'b') continue;
+        if (word.xMin < 300) leftBottom = std::max(leftBottom, word.yMax);
+        if (word.xMin >= 300) rightTop = std::min(rightTop, word.yMin);
+        if (word.xMin >= 300) rightBottom = std::max(rightBottom, word.yMax);
+    }
+    EXPECT_NEAR(rightTop, first->yMin, 1);
+    EXPECT_NEAR(leftBottom, rightBottom, 15);  // balanced: within a line of each other
+    EXPECT_NEAR(after->yMin, leftBottom, 3);   // and the next section goes on below them
+    // \sbkcol: the next section starts at the top of the next column.
+    const auto second =
+        print(page("\\sectd\\cols2 One\\par\\sect\\sectd\\sbkcol\\cols2 Two\\par")).find("Two");
+    ASSERT_TRUE(second);
+    EXPECT_NEAR(second->yMin, 72, 2);
+    EXPECT_GT(second->xMin, 300);
+}
+
 TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
     const std::string sides = "\\pgbrdrl\\brdrs\\brdrw30\\brsp24\\pgbrdrt\\brdrs\\brdrw30\\brsp24";
     const RenderedPdf edge = print(page("One\\page Two\\par", sides));

@@ -1,0 +1,146 @@
+#include "render/ColumnBalance.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/PageBreaking.h"
+
+namespace vellumor::render {
+
+namespace {
+
+// One line of the flow: its box, and where the line before it on the same page ended (the
+// paragraph spacing between them goes with this line unless it starts a column).
+struct FlowLine {
+    qreal gapTop = 0, top = 0, bottom = 0;
+    int page = 0;
+};
+
+int pageOf(qreal y, qreal pageHeight) {
+    return static_cast<int>(std::floor((y + 0.5) / pageHeight));
+}
+
+std::vector<FlowLine> linesFrom(const QTextDocument& document, int firstPage) {
+    const qreal pageHeight = document.pageSize().height();
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    // Walk back to the first paragraph that reaches the page: the cost is the page's, not the
+    // flow's.
+    QTextBlock block = document.lastBlock();
+    while (block.previous().isValid() &&
+           layout->blockBoundingRect(block.previous()).bottom() > firstPage * pageHeight)
+        block = block.previous();
+    std::vector<FlowLine> lines;
+    for (; block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        const QTextLayout* text = block.layout();
+        for (int i = 0; text && i < text->lineCount(); ++i) {
+            const QTextLine line = text->lineAt(i);
+            FlowLine item;
+            item.top = rect.top() + line.y();
+            item.bottom = item.top + line.height();
+            item.page = pageOf(item.top, pageHeight);
+            if (item.page < firstPage) continue;
+            const bool follows = !lines.empty() && lines.back().page == item.page;
+            item.gapTop = follows ? std::min(lines.back().bottom, item.top) : item.top;
+            lines.push_back(item);
+        }
+    }
+    return lines;
+}
+
+// Fills columns of `height` line by line; calls place(line, column, offset in the column).
+template <typename Place>
+bool fill(const std::vector<FlowLine>& lines, int columns, qreal height, Place place) {
+    int column = 0;
+    qreal used = 0;
+    for (const FlowLine& line : lines) {
+        const qreal take = used > 0 ? line.bottom - line.gapTop : line.bottom - line.top;
+        if (used > 0 && used + take > height + 0.01) {
+            if (++column >= columns) return false;
+            used = 0;
+            place(line, column, used);
+            used = line.bottom - line.top;
+            continue;
+        }
+        place(line, column, used + (used > 0 ? line.top - line.gapTop : 0));
+        used += take;
+    }
+    return true;
+}
+
+}  // namespace
+
+void reserveRoomAtTop(QTextDocument& document, int pages, qreal room) {
+    const qreal pageHeight = document.pageSize().height();
+    if (room <= 0 || pageHeight <= 0) return;
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (int page = 0; page < pages; ++page) {
+        const qreal limit = page * pageHeight + pageHeight - room;
+        bool firstOnPage = true;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = layout->blockBoundingRect(block);
+            if (rect.bottom() <= page * pageHeight + 0.5) continue;
+            if (rect.top() >= (page + 1) * pageHeight - 0.5) break;
+            const QTextLayout* text = block.layout();
+            int line = 0;
+            for (; text && line < text->lineCount(); ++line) {
+                const QTextLine row = text->lineAt(line);
+                const qreal top = rect.top() + row.y();
+                if (pageOf(top, pageHeight) != page) continue;
+                if (top + row.height() > limit + 0.5 && !firstOnPage) break;
+                firstOnPage = false;
+            }
+            if (!text || line >= text->lineCount()) continue;
+            if (line > 0) {
+                moveLinesToNextPage(document, block, line);
+            } else {
+                QTextBlockFormat format = block.blockFormat();
+                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+                QTextCursor(block).setBlockFormat(format);
+            }
+            break;
+        }
+    }
+}
+
+std::vector<std::vector<ColumnPiece>> balanceColumns(const QTextDocument& document, int firstPage,
+                                                     int columns, qreal top, qreal available) {
+    const std::vector<FlowLine> lines = linesFrom(document, firstPage);
+    if (lines.empty() || columns < 1) return {};
+    auto fits = [&](qreal height) {
+        return fill(lines, columns, height, [](const FlowLine&, int, qreal) {});
+    };
+    if (!fits(available)) return {};
+    qreal low = 0, high = available;
+    for (const FlowLine& line : lines) low = std::max(low, line.bottom - line.top);
+    // The shortest height that holds the lines, to a tenth of a pixel.
+    while (high - low > 0.1) {
+        const qreal middle = (low + high) / 2;
+        (fits(middle) ? high : low) = middle;
+    }
+    std::vector<std::vector<ColumnPiece>> result(static_cast<std::size_t>(columns));
+    int lastPage = -1, lastColumn = -1;
+    std::size_t index = 0;
+    fill(lines, columns, high, [&](const FlowLine& line, int column, qreal offset) {
+        std::vector<ColumnPiece>& pieces = result[static_cast<std::size_t>(column)];
+        const FlowLine* previous = index > 0 ? &lines[index - 1] : nullptr;
+        const FlowLine* next = index + 1 < lines.size() ? &lines[index + 1] : nullptr;
+        if (column != lastColumn || line.page != lastPage) {
+            const qreal clipTop = previous ? std::max(line.top, previous->bottom) : line.top;
+            pieces.push_back(ColumnPiece{line.top, line.bottom, top + offset, clipTop + 0.25, 0});
+        }
+        pieces.back().flowBottom = line.bottom;
+        pieces.back().clipBottom = (next ? std::min(line.bottom, next->top) : line.bottom) - 0.25;
+        lastColumn = column;
+        lastPage = line.page;
+        ++index;
+    });
+    return result;
+}
+
+}  // namespace vellumor::render

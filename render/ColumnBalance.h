@@ -1,0 +1,31 @@
+#pragma once
+// Columns that share a sheet with other text. A run of sections laid out in columns is one flow
+// cut into pages one column high; when a continuous section break puts two runs on one sheet,
+// the later run's columns start below the earlier run's text, and the earlier run's columns on
+// that sheet are balanced: its text divided so that they end at about the same height.
+#include <QTextDocument>
+
+#include <vector>
+
+namespace vellumor::render {
+
+// Part of a flow shown in a column: flow lines from flowTop to flowBottom, painted with flowTop
+// at sheetY (device pixels; sheetY from the top of the text area). A line's box can reach into
+// the next line's, and Qt draws every line whose box meets the clip: only lines that meet
+// clipTop..clipBottom belong to the piece.
+struct ColumnPiece {
+    qreal flowTop = 0, flowBottom = 0, sheetY = 0;
+    qreal clipTop = 0, clipBottom = 0;
+};
+
+// Shortens each of the flow's first `pages` pages by `room` at their foot, moving the lines that
+// stood there to the next page: those pages are printed below `room` of other text.
+void reserveRoomAtTop(QTextDocument& document, int pages, qreal room);
+
+// The lines from the flow's page `firstPage` on divided into `columns` columns of equal height
+// (at most `available`), starting `top` below the text area's top. Empty when the lines do not
+// fit.
+std::vector<std::vector<ColumnPiece>> balanceColumns(const QTextDocument& document, int firstPage,
+                                                     int columns, qreal top, qreal available);
+
+}  // namespace vellumor::render
