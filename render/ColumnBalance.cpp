@@ -25,6 +25,11 @@ int pageOf(qreal y, qreal pageHeight) {
     return static_cast<int>(std::floor((y + 0.5) / pageHeight));
 }
 
+// A paragraph of the flow itself, not one inside a drawing's float.
+bool inFlow(const QTextDocument& document, const QTextBlock& block) {
+    return document.frameAt(block.position()) == document.rootFrame();
+}
+
 std::vector<FlowLine> linesFrom(const QTextDocument& document, int firstPage) {
     const qreal pageHeight = document.pageSize().height();
     const QAbstractTextDocumentLayout* layout = document.documentLayout();
@@ -36,6 +41,7 @@ std::vector<FlowLine> linesFrom(const QTextDocument& document, int firstPage) {
         block = block.previous();
     std::vector<FlowLine> lines;
     for (; block.isValid(); block = block.next()) {
+        if (!inFlow(document, block)) continue;
         const QRectF rect = layout->blockBoundingRect(block);
         const QTextLayout* text = block.layout();
         for (int i = 0; text && i < text->lineCount(); ++i) {
@@ -83,6 +89,7 @@ void reserveRoomAtTop(QTextDocument& document, int pages, qreal room) {
         const qreal limit = page * pageHeight + pageHeight - room;
         bool firstOnPage = true;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            if (!inFlow(document, block)) continue;
             const QRectF rect = layout->blockBoundingRect(block);
             if (rect.bottom() <= page * pageHeight + 0.5) continue;
             if (rect.top() >= (page + 1) * pageHeight - 0.5) break;

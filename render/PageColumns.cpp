@@ -38,7 +38,9 @@ qreal drawContinuedParagraph(QPainter& painter, const QTextDocument& doc, qreal 
     const QTextBlock block = blockAt(doc, clipTop);
     const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
     const QTextLayout* lines = block.layout();
-    if (!block.isValid() || !lines || lines->lineCount() < 2 ||
+    // Only a paragraph of the flow itself (not one in a drawing's float) is drawn this way.
+    if (!block.isValid() || doc.frameAt(block.position()) != doc.rootFrame() || !lines ||
+        lines->lineCount() < 2 ||
         rect.top() + lines->lineAt(0).y() + lines->lineAt(0).height() > clipTop)
         return clipTop;
     const QBrush background = block.blockFormat().background();
