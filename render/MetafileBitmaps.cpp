@@ -137,12 +137,15 @@ std::string imageElement(QImage image, QRectF box, const QRectF& frame) {
 
 }  // namespace
 
-void placeBlits(std::string& svg, const std::vector<MetafileBlit>& blits) {
+void placeBlits(std::string& svg, const std::vector<MetafileBlit>& blits, bool clipToFrame) {
     if (blits.empty()) return;
     const std::size_t svgAt = svg.find("<svg ");
     if (svgAt == std::string::npos) return;
     const std::string svgElement = svg.substr(svgAt, svg.find('>', svgAt) - svgAt);
-    const QRectF frame(0, 0, attribute(svgElement, "width"), attribute(svgElement, "height"));
+    const double unbounded = std::numeric_limits<float>::max();
+    const QRectF frame =
+        clipToFrame ? QRectF(0, 0, attribute(svgElement, "width"), attribute(svgElement, "height"))
+                    : QRectF(-unbounded / 2, -unbounded / 2, unbounded, unbounded);
     static const std::string kHref = "xlink:href=\"data:image/png;base64,";
     double pixelBudget = kMaxBlitPixels;
     std::size_t at = 0;

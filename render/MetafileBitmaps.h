@@ -19,7 +19,8 @@ QImage decodeDib(const std::vector<std::uint8_t>& dib, std::string& problem);
 // Replaces each stand-in <image> of `svg` by its blit's bitmap: the source rectangle cut out, the
 // raster operation turned into transparency (SRCAND: white shows what is under it; SRCPAINT and
 // SRCINVERT: black does, so that a mask followed by its image draws the image's shape), and
-// only the part inside the drawing's frame. A stand-in whose bitmap cannot be read is removed.
-void placeBlits(std::string& svg, const std::vector<MetafileBlit>& blits);
+// (with `clipToFrame`) only the part inside the drawing's frame. A stand-in whose bitmap cannot
+// be read is removed.
+void placeBlits(std::string& svg, const std::vector<MetafileBlit>& blits, bool clipToFrame);
 
 }  // namespace vellumor::render::detail

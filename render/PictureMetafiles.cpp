@@ -177,7 +177,7 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     dropDoubledImageTransforms(svg);
     unfillPolylines(svg);
     fixTexts(svg, wmf.texts);
-    placeBlits(svg, wmf.blits);
+    placeBlits(svg, wmf.blits, true);
     wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
     if (svg.empty()) problem = "the Windows metafile could not be played";
     return svg;
@@ -186,8 +186,99 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
 namespace {
 
 // An EMF checked record by record; a truncated one is cut at its last whole record and closed.
+constexpr std::uint32_t kSrcAnd = 0x8800C6, kSrcPaint = 0xEE0086, kSrcInvert = 0x660046,
+                        kNotSrcCopy = 0x330008;
+
+// The bitmap records whose raster operation makes parts of the bitmap show what lies under it,
+// which the library ignores: their bitmaps become numbered one-pixel stand-ins (as in a WMF,
+// see WmfRepair.h) drawn to the same place. Other records are copied as they are.
+void appendEmfRecord(const std::vector<std::uint8_t>& data, std::size_t pos, std::size_t size,
+                     std::vector<std::uint8_t>& out, std::vector<MetafileBlit>& blits) {
+    constexpr std::uint32_t kBitBlt = 76, kStretchBlt = 77, kStretchDib = 81;
+    const std::uint32_t type = readU32(data, pos);
+    const auto field = [&](std::size_t at) { return std::int32_t(readU32(data, pos + at)); };
+    MetafileBlit blit;
+    int dest[4] = {};  // x, y, width, height
+    std::size_t bmi = 0, bmiSize = 0, bits = 0, bitsSize = 0;
+    if (type == kStretchDib && size >= 80) {
+        dest[0] = field(24), dest[1] = field(28), dest[2] = field(72), dest[3] = field(76);
+        blit.sourceX = field(32), blit.sourceY = field(36);
+        blit.sourceWidth = field(40), blit.sourceHeight = field(44);
+        bmi = std::size_t(readU32(data, pos + 48)), bmiSize = readU32(data, pos + 52);
+        bits = readU32(data, pos + 56), bitsSize = readU32(data, pos + 60);
+        blit.rasterOperation = readU32(data, pos + 68);
+    } else if ((type == kBitBlt && size >= 100) || (type == kStretchBlt && size >= 108)) {
+        dest[0] = field(24), dest[1] = field(28), dest[2] = field(32), dest[3] = field(36);
+        blit.rasterOperation = readU32(data, pos + 40);
+        blit.sourceX = field(44), blit.sourceY = field(48);
+        blit.sourceWidth = type == kStretchBlt ? field(100) : dest[2];
+        blit.sourceHeight = type == kStretchBlt ? field(104) : dest[3];
+        bmi = readU32(data, pos + 84), bmiSize = readU32(data, pos + 88);
+        bits = readU32(data, pos + 92), bitsSize = readU32(data, pos + 96);
+        // Here the source's rows count from the top.
+        const int dibHeight = std::abs(std::int32_t(readU32(data, pos + bmi + 8)));
+        blit.sourceY = dibHeight - blit.sourceY - blit.sourceHeight;
+    }
+    const std::uint32_t rop = blit.rasterOperation;
+    const bool masked =
+        rop == kSrcAnd || rop == kSrcPaint || rop == kSrcInvert || rop == kNotSrcCopy;
+    if (!masked || bmiSize < 40 || bmi > size || bmiSize > size - bmi || bits > size ||
+        bitsSize > size - bits || blits.size() >= 4096) {
+        out.insert(out.end(), data.begin() + std::ptrdiff_t(pos),
+                   data.begin() + std::ptrdiff_t(pos + size));
+        return;
+    }
+    const auto from = [&](std::size_t at, std::size_t n) {
+        blit.dib.insert(blit.dib.end(), data.begin() + std::ptrdiff_t(pos + at),
+                        data.begin() + std::ptrdiff_t(pos + at + n));
+    };
+    from(bmi, bmiSize);
+    from(bits, bitsSize);
+    blits.push_back(std::move(blit));
+    // EMR_STRETCHDIBITS of a 1 x 1 24-bit DIB whose colour is the blit's number.
+    const std::size_t at = out.size();
+    out.resize(at + 80 + 44, 0);
+    const std::uint32_t words[] = {kStretchDib,
+                                   124,
+                                   0,
+                                   0,
+                                   0,
+                                   0,  // type, size, bounds
+                                   std::uint32_t(dest[0]),
+                                   std::uint32_t(dest[1]),
+                                   0,
+                                   0,
+                                   1,
+                                   1,
+                                   80,
+                                   40,
+                                   120,
+                                   4,
+                                   0,
+                                   0x00CC0020,  // SRCCOPY
+                                   std::uint32_t(dest[2]),
+                                   std::uint32_t(dest[3]),
+                                   40,
+                                   1,
+                                   1,
+                                   1u | 24u << 16,
+                                   0,
+                                   4,
+                                   0,
+                                   0,
+                                   0,
+                                   0,
+                                   std::uint32_t(blits.size())};
+    for (std::size_t i = 0; i < std::size(words); ++i) putU32(out, at + 4 * i, words[i]);
+    putU32(out, at + 8, std::uint32_t(dest[0]));  // bounds: the destination
+    putU32(out, at + 12, std::uint32_t(dest[1]));
+    putU32(out, at + 16, std::uint32_t(dest[0] + dest[2]));
+    putU32(out, at + 20, std::uint32_t(dest[1] + dest[3]));
+}
+
+// An EMF checked record by record; a truncated one is cut at its last whole record and closed.
 bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>& out,
-                std::string& problem) {
+                std::vector<MetafileBlit>& blits, std::string& problem) {
     constexpr std::uint32_t kHeader = 1, kEnd = 14, kSignature = 0x464D4520;  // " EMF"
     const std::uint32_t headerSize = readU32(data, 4);
     if (readU32(data, 0) != kHeader || readU32(data, 40) != kSignature || headerSize < 88 ||
@@ -197,16 +288,17 @@ bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>
     }
     std::size_t pos = 0;
     bool ended = false;
+    out.clear();
     while (pos + 8 <= data.size()) {
         const std::uint32_t type = readU32(data, pos), size = readU32(data, pos + 4);
         if (size < 8 || size % 4 != 0 || size > data.size() - pos) break;
+        appendEmfRecord(data, pos, size, out, blits);
         pos += size;
         if (type == kEnd) {
             ended = true;
             break;
         }
     }
-    out.assign(data.begin(), data.begin() + std::ptrdiff_t(pos));
     if (!ended) {
         const std::size_t at = out.size();
         out.resize(at + 20, 0);
@@ -224,7 +316,8 @@ bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>
 std::string emfToSvg(const std::vector<std::uint8_t>& data, int width, int height,
                      std::string& problem) {
     std::vector<std::uint8_t> emf;
-    if (!prepareEmf(data, emf, problem)) return {};
+    std::vector<MetafileBlit> blits;
+    if (!prepareEmf(data, emf, blits, problem)) return {};
     static char noNamespace[] = "";
     generatorOptions options{};
     options.nameSpace = noNamespace;
@@ -243,6 +336,7 @@ std::string emfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     std::string svg;
     if (ok != 0 && text != nullptr) svg.assign(text, length);
     std::free(text);
+    placeBlits(svg, blits, false);
     if (svg.empty()) problem = "the enhanced metafile could not be converted";
     return svg;
 }

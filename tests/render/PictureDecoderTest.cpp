@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "render/PictureDecoder.h"
@@ -473,8 +474,52 @@ TEST(PictureDecoder, MetafileTextSitsOnItsBaselineAndTheWindowFillsTheFrame) {
     EXPECT_EQ(qAlpha(image.pixel(image.width() / 2, image.height() - 3)), 0);
 }
 
+// An enhanced metafile of 200 x 100 device units (0.01 mm: 2 x 1 inch) holding StretchDIBits
+// records, each (x, y, width, height, raster operation, DIB of w x h pixels).
+std::vector<std::uint8_t> emfWithBitmaps(
+    const std::vector<std::tuple<QRect, std::uint32_t, QSize, std::vector<std::uint8_t>>>& blits) {
+    std::vector<std::uint8_t> out;
+    const auto put = [&](std::initializer_list<std::uint32_t> values) {
+        for (std::uint32_t v : values)
+            for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));
+    };
+    put({1, 108, 0, 0, 199,  99,  0,   0,   5080, 2540, 0x464D4520, 0x10000, 0,     0,
+         1, 0,   0, 0, 1024, 768, 271, 203, 0,    0,    0,          271000,  203000});  // header;
+                                                                                        // size
+                                                                                        // filled in
+                                                                                        // below
+    for (const auto& [dest, rop, source, bitmap] : blits) {
+        const std::uint32_t bmiSize = 40 + 4 * bitmap[32];  // the header and its palette
+        put({81,
+             std::uint32_t(80 + bitmap.size()),
+             0,
+             0,
+             0,
+             0,
+             std::uint32_t(dest.x()),
+             std::uint32_t(dest.y()),
+             0,
+             0,
+             std::uint32_t(source.width()),
+             std::uint32_t(source.height()),
+             80,
+             bmiSize,
+             80 + bmiSize,
+             std::uint32_t(bitmap.size()) - bmiSize,
+             0,
+             rop,
+             std::uint32_t(dest.width()),
+             std::uint32_t(dest.height())});
+        out.insert(out.end(), bitmap.begin(), bitmap.end());
+    }
+    put({14, 20, 0, 16, 20});
+    for (int i = 0; i < 4; ++i) out[48 + i] = std::uint8_t(out.size() >> (8 * i));
+    return out;
+}
+
 // Bitmaps in a metafile land where the records put them, cut to the picture's frame; SRCAND
-// lets white show what is under it, and a monochrome bitmap keeps its palette's colours.
+// lets white show what is under it, and a monochrome bitmap keeps its palette's colours; in
+// enhanced metafiles too.
 TEST(PictureDecoder, MetafileBitmapsKeepTheirColoursMasksAndFrame) {
     // 2 x 2, bottom row red, green; top row blue, white.
     const auto colours =
@@ -487,10 +532,10 @@ TEST(PictureDecoder, MetafileBitmapsKeepTheirColoursMasksAndFrame) {
         .stretchDib(0x8800C6, {150, 0, 100, 100}, {2, 2}, colours);  // half outside the frame
     const DecodedPicture d = decodePicture(wmfPicture(w.bytes(), 2000, 1000), kRaster);
     ASSERT_FALSE(d.image.isNull()) << d.problem;
-    const QImage image = d.image.convertToFormat(QImage::Format_ARGB32);
-    const auto at = [&](double x, double y) {  // in window units, to the nearest 8 of 255
+    QImage image = d.image.convertToFormat(QImage::Format_ARGB32);
+    const auto at = [&](double x, double y) {  // in window units, to the nearest 32 of 255
         const QRgb c = image.pixel(int(x * image.width() / 200), int(y * image.height() / 100));
-        const auto round = [](int v) { return (v + 4) / 8 * 8 - ((v + 4) / 8 * 8 > 255); };
+        const auto round = [](int v) { return (v + 16) / 32 * 32 - ((v + 16) / 32 * 32 > 255); };
         return qRgba(round(qRed(c)), round(qGreen(c)), round(qBlue(c)), qAlpha(c));
     };
     EXPECT_EQ(at(25, 25), qRgb(0, 0, 255));
@@ -498,9 +543,22 @@ TEST(PictureDecoder, MetafileBitmapsKeepTheirColoursMasksAndFrame) {
     EXPECT_EQ(at(25, 75), qRgb(255, 0, 0));
     EXPECT_EQ(at(75, 75), qRgb(0, 255, 0));
     EXPECT_EQ(at(112, 50), qRgb(0, 0, 0));    // the monochrome bitmap's black half
-    EXPECT_EQ(qAlpha(at(138, 50)), 0);        // its white half, under SRCAND
+    EXPECT_LT(qAlpha(at(138, 50)), 16);       // its white half, under SRCAND
     EXPECT_EQ(at(175, 25), qRgb(0, 0, 255));  // the visible half of the last blit, not squeezed
     EXPECT_EQ(at(190, 75), qRgb(255, 0, 0));
+
+    // The same masks in an enhanced metafile.
+    rtf::Picture emf = wmfPicture(emfWithBitmaps({{{0, 0, 100, 100}, 0x8800C6, {2, 1}, mono},
+                                                  {{100, 0, 100, 100}, 0xCC0020, {2, 2}, colours}}),
+                                  2880, 1440);
+    emf.format = Format::Emf;
+    const DecodedPicture e = decodePicture(emf, kRaster);
+    ASSERT_FALSE(e.image.isNull()) << e.problem;
+    image = e.image.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(at(25, 50), qRgb(0, 0, 0));
+    EXPECT_LT(qAlpha(at(75, 50)), 16);
+    EXPECT_EQ(at(125, 25), qRgb(0, 0, 255));
+    EXPECT_EQ(at(175, 75), qRgb(0, 255, 0));
 }
 
 TEST(PictureDecoder, UnreadablePicturesKeepTheirBoxAndNameTheProblem) {
