@@ -58,7 +58,9 @@ struct PageRun {
     // The columns of the last sheet, balanced because a run follows on the same sheet; empty:
     // each column is a page of the flow.
     std::vector<std::vector<ColumnPiece>> balanced;
-    qreal endY = 0;  // where the text on the last sheet ends, below the text's top
+    qreal endY = 0;             // where the text on the last sheet ends, below the text's top
+    qreal notesAtFoot = 0;      // the footnotes' room at the foot of that last sheet
+    qreal notesBelowStart = 0;  // the room the run before left for its notes on the first sheet
 
     qreal sheetTop(int paperPage) const { return paperPage == 0 ? startY : 0; }
 };

@@ -110,6 +110,7 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
         units_.px(run.geometry.textHeight()) - before->endY > units_.px(kSharedSheetMinimum)) {
         run.continuesSheet = true;
         run.startY = before->endY;
+        run.notesBelowStart = before->notesAtFoot;
         run.geometry.marginTop = before->geometry.marginTop;
         run.geometry.marginBottom = before->geometry.marginBottom;
     }
@@ -172,6 +173,15 @@ void Composer::breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup
     }
 }
 
+// The room the footnotes of a run's last sheet take at its foot (the tallest column's).
+static qreal lastSheetNotes(const PageRun& run) {
+    qreal tallest = 0;
+    const auto first = static_cast<std::size_t>((run.paperPages - 1) * run.geometry.columns);
+    for (std::size_t page = first; page < run.noteAreas.size(); ++page)
+        tallest = std::max(tallest, run.noteAreas[page].height);
+    return tallest;
+}
+
 // A run followed by another on its last sheet: that sheet's columns are balanced, and the next
 // run starts where they end.
 void Composer::shareSheet(PageRun& run) {
@@ -180,8 +190,10 @@ void Composer::shareSheet(PageRun& run) {
     const int lastSheet = run.paperPages - 1;
     const int firstPage = lastSheet * run.geometry.columns;
     const qreal top = run.sheetTop(lastSheet);
+    run.notesAtFoot = lastSheetNotes(run);
     if (run.geometry.columns > 1)
-        run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top, pageHeight - top);
+        run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top,
+                                      pageHeight - top - run.notesAtFoot);
     run.endY = pageHeight;
     if (!run.balanced.empty()) {
         run.endY = top;
@@ -217,7 +229,9 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
     refuseOverlongFlow(doc);
-    if (run.continuesSheet) reserveRoomAtTop(doc, run.geometry.columns, run.startY);
+    // The sheet's top holds the text before, its foot that text's footnotes.
+    if (run.continuesSheet)
+        reserveRoomAtTop(doc, run.geometry.columns, run.startY + run.notesBelowStart);
     keepTextClearOfShapes(doc, run.body.context->shapes, units_, doc.pageSize().height());
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
