@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 #include "RenderSupport.h"
@@ -226,6 +227,19 @@ TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirC
     ASSERT_TRUE(second);
     EXPECT_NEAR(second->yMin, 72, 2);
     EXPECT_GT(second->xMin, 300);
+    // Columns running on past the sheet keep clear of the earlier text's footnote, and a page
+    // that starts inside a paragraph does not repeat the line before as hidden text.
+    for (int i = 121; i <= 1200; ++i) words += " b" + std::to_string(i);
+    const RenderedPdf longer = print(
+        page("Intro{\\footnote Note\\par}\\par\\sect\\sectd\\sbknone\\cols2" + words + "\\par"));
+    const auto note = longer.find("Note");
+    ASSERT_TRUE(note);
+    std::map<std::string, int> seen;
+    for (const Word& word : longer.words()) {
+        if (word.text.front() != 'b') continue;
+        if (word.page == 1) EXPECT_LT(word.yMax, note->yMin) << word.text;
+        EXPECT_EQ(++seen[word.text], 1) << word.text;
+    }
 }
 
 TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
