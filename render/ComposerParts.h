@@ -102,7 +102,9 @@ class Composer {
     void shareSheet(PageRun& run);
     void breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup& group,
                                     const std::vector<int>& startPositions) const;
-    void layOut(PageRun& run, const std::vector<CollectedNote>& footnotes);
+    void layOut(PageRun& run, std::vector<CollectedNote> footnotes);
+    void startNoteNumbering(BuildContext& context, const rtf::Section& section);
+    Flow buildFootnote(const CollectedNote& note, int widthTwips);
     void drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage, QPointF columnTop);
     void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft, qreal clipWidth);
     void numberPages();

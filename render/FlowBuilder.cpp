@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "render/LineMetrics.h"
+#include "render/NoteNumbers.h"
 #include "render/PictureDecoder.h"
 #include "render/PictureObject.h"
 #include "render/Shapes.h"
@@ -74,19 +75,6 @@ bool hasLeader(const std::vector<rtf::TabStop>& tabs) {
 bool hasBorder(const rtf::Borders& borders) {
     return borders.top.present() || borders.bottom.present() || borders.left.present() ||
            borders.right.present();
-}
-
-QString romanLower(int n) {
-    static const std::pair<int, const char*> kNumerals[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QString result;
-    for (const auto& [value, numeral] : kNumerals)
-        while (n >= value) {
-            result += QLatin1String(numeral);
-            n -= value;
-        }
-    return result;
 }
 
 // The format an empty paragraph's line takes: an empty run's, else the flow's last one.
@@ -399,17 +387,21 @@ void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int
 
 void FlowBuilder::appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note) {
     QString mark = QString::fromStdString(note.customMark);
+    const rtf::NoteNumbering* numbering = nullptr;
     if (mark.isEmpty()) {
+        static const rtf::NoteNumbering kFootnotes,
+            kEndnotes{rtf::NoteNumbering::Format::LowerRoman};
+        numbering = note.endnote ? context_.endnoteNumbering : context_.footnoteNumbering;
+        if (!numbering) numbering = note.endnote ? &kEndnotes : &kFootnotes;
         int* counter = note.endnote ? context_.endnoteCounter : context_.footnoteCounter;
-        const int number = counter ? ++*counter : 1;
-        mark = note.endnote ? romanLower(number) : QString::number(number);
+        mark = noteNumberText(counter ? ++*counter : 1, *numbering);
     }
     rtf::CharFormat format = note.format;
     if (note.customMark.empty()) format.position = rtf::VerticalPosition::Superscript;
     const int position = cursor.position();
     cursor.insertText(mark, toQtFormat(format, context_.fonts, context_.units));
     if (context_.notes)
-        context_.notes->push_back(CollectedNote{mark, note.endnote, &note, position});
+        context_.notes->push_back(CollectedNote{mark, note.endnote, &note, position, numbering});
 }
 
 void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes,

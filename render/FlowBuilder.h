@@ -28,7 +28,8 @@ struct CollectedNote {
     QString mark;
     bool endnote = false;
     const rtf::NoteReference* note = nullptr;
-    int position = 0;  // of the mark in the flow it was met in
+    int position = 0;                               // of the mark in the flow it was met in
+    const rtf::NoteNumbering* numbering = nullptr;  // of an automatic number; none: the writer's
 };
 
 // What the page fields of a flow show; a flow without values prints the writer's results.
@@ -81,8 +82,10 @@ struct BuildContext {
     // Per document painted: the flow's own, and each table cell's text.
     mutable std::unordered_map<const QTextDocument*, DecoratedBlocks> decoratedBlocks;
     std::vector<CollectedNote>* notes = nullptr;  // null: marks only (headers and footers)
-    int* footnoteCounter = nullptr;
+    int* footnoteCounter = nullptr;               // notes numbered so far
     int* endnoteCounter = nullptr;
+    const rtf::NoteNumbering* footnoteNumbering = nullptr;  // the section's; none: 1, 2, 3 ...
+    const rtf::NoteNumbering* endnoteNumbering = nullptr;   // none: i, ii, iii ...
     std::optional<FieldValues> fields;
     int maxPictureHeightTwips = 0;  // the page's text height; 0 = no limit
     int defaultTabTwips = 720;

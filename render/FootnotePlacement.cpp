@@ -24,12 +24,12 @@ constexpr qreal kLargestShare = 0.6;
 
 class Placer {
   public:
-    Placer(QTextDocument& document, std::vector<int> marks, const std::vector<qreal>& heights,
+    Placer(QTextDocument& document, std::vector<int>& marks, const std::vector<qreal>& heights,
            qreal separator)
         : document_(document),
           layout_(document.documentLayout()),
           pageHeight_(document.pageSize().height()),
-          marks_(std::move(marks)),
+          marks_(marks),
           heights_(heights),
           separator_(separator) {}
 
@@ -48,7 +48,7 @@ class Placer {
     QTextDocument& document_;
     QAbstractTextDocumentLayout* layout_;
     qreal pageHeight_;
-    std::vector<int> marks_;
+    std::vector<int>& marks_;
     const std::vector<qreal>& heights_;
     qreal separator_;
     int resumePosition_ = 0;  // a body block at or above the page being made room on
@@ -171,8 +171,7 @@ std::vector<FootnoteArea> Placer::run() {
 
 }  // namespace
 
-std::vector<FootnoteArea> placeFootnotes(QTextDocument& document,
-                                         const std::vector<int>& markPositions,
+std::vector<FootnoteArea> placeFootnotes(QTextDocument& document, std::vector<int>& markPositions,
                                          const std::vector<qreal>& noteHeights, qreal separator) {
     if (markPositions.empty() || document.pageSize().height() <= 0) {
         return std::vector<FootnoteArea>(

@@ -14,11 +14,10 @@ struct FootnoteArea {
     qreal height = 0;                // room taken from the page's text, separator included
 };
 
-// markPositions: where each note's mark is in the document; noteHeights: each note laid out at
-// the page's width; separator: the space above the notes for the rule. Returns one area per
-// page of the document after the text has been moved.
-std::vector<FootnoteArea> placeFootnotes(QTextDocument& document,
-                                         const std::vector<int>& markPositions,
+// markPositions: where each note's mark is in the document (updated as text moves); noteHeights:
+// each note laid out at the page's width; separator: the space above the notes for the rule.
+// Returns one area per page of the document after the text has been moved.
+std::vector<FootnoteArea> placeFootnotes(QTextDocument& document, std::vector<int>& markPositions,
                                          const std::vector<qreal>& noteHeights, qreal separator);
 
 }  // namespace vellumor::render

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "render/ComposerParts.h"
+#include "render/NoteNumbers.h"
 #include "render/PageBreaking.h"
 #include "render/TableBreaking.h"
 
@@ -136,6 +137,7 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
         // A continuous section with other margins keeps its own text edges on shared pages.
         builder.setExtraIndent(own.marginLeft - g.marginLeft, own.marginRight - g.marginRight);
         startPositions.push_back(cursor.position());
+        startNoteNumbering(context, document_.sections[index]);
         builder.appendBlocks(cursor, document_.sections[index].blocks, g.columnWidth());
     }
     breakColumnsBeforeSections(*run.body.document, group, startPositions);
@@ -145,7 +147,7 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
     if (last && !endnotes_.empty()) builder.appendNotes(cursor, endnotes_, g.columnWidth());
     builder.finish();
     edit.endEditBlock();
-    layOut(run, footnotes);
+    layOut(run, std::move(footnotes));
     QTextDocument& doc = *run.body.document;
     for (std::size_t i = 0; i < sectionIndexes.size(); ++i) {
         const QTextBlock block = doc.findBlock(startPositions[i]);
@@ -225,7 +227,26 @@ static void refuseOverlongFlow(QTextDocument& doc) {
     }
 }
 
-void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes) {
+// Notes take the numbering of the section they are in; \ftnrestart counts from its start.
+void Composer::startNoteNumbering(BuildContext& context, const rtf::Section& section) {
+    context.footnoteNumbering = &section.footnotes;
+    context.endnoteNumbering = &section.endnotes;
+    using Restart = rtf::NoteNumbering::Restart;
+    if (section.footnotes.restart == Restart::EachSection) footnotes_ = 0;
+    if (section.endnotes.restart == Restart::EachSection) endnoteCount_ = 0;
+}
+
+Flow Composer::buildFootnote(const CollectedNote& note, int widthTwips) {
+    Flow flow = newFlow(units_.px(widthTwips), -1);
+    FlowBuilder builder(*flow.document, *flow.context);
+    QTextCursor cursor(flow.document.get());
+    cursor.beginEditBlock();
+    builder.appendNotes(cursor, {note}, widthTwips, false);
+    cursor.endEditBlock();
+    return flow;
+}
+
+void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
     QTextDocument& doc = *run.body.document;
     dropLeadingPageBreak(doc);
     refuseOverlongFlow(doc);
@@ -240,17 +261,16 @@ void Composer::layOut(PageRun& run, const std::vector<CollectedNote>& footnotes)
     std::vector<int> marks;
     std::vector<qreal> heights;
     for (const CollectedNote& note : footnotes) {
-        Flow flow = newFlow(units_.px(width), -1);
-        FlowBuilder builder(*flow.document, *flow.context);
-        QTextCursor cursor(flow.document.get());
-        cursor.beginEditBlock();
-        builder.appendNotes(cursor, {note}, width, false);
-        cursor.endEditBlock();
+        Flow flow = buildFootnote(note, width);
         marks.push_back(note.position);
         heights.push_back(flow.height());
         run.footnotes.push_back(std::move(flow));
     }
     run.noteAreas = placeFootnotes(doc, marks, heights, units_.px(kNoteSeparatorTwips));
+    // Numbers that restart on each page are known once the notes have their pages (a number of
+    // another width may move the rest of its line a little; the pages stay as placed).
+    for (std::size_t index : numberNotesPerPage(doc, footnotes, marks, run.noteAreas))
+        run.footnotes[index] = buildFootnote(footnotes[index], width);
     // Qt drops a paragraph's shaped text after drawing each page of it and shapes the whole
     // paragraph again for the next page: long paragraphs keep theirs.
     for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())

@@ -66,6 +66,9 @@ enum class Op : std::uint16_t {
     // pictures
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PicW, PicH, PicWGoal,
     PicHGoal, PicScaleX, PicScaleY, PicCropL, PicCropR, PicCropT, PicCropB,
+    // note numbering: the document's (\ftn, \aftn) and the section's (\sftn, \saftn)
+    FtnFormat, FtnRestart, FtnStart, AftnFormat, AftnRestart, AftnStart, SFtnFormat,
+    SFtnRestart, SFtnStart, SAftnFormat, SAftnRestart, SAftnStart,
 };
 // clang-format on
 

@@ -270,6 +270,17 @@ struct HeadersFooters {
     std::vector<Block> footer, footerFirst, footerLeft, footerRight;
 };
 
+// How automatic note numbers are made (\ftnn*, \ftnrst*, \ftnstart and the endnotes' \aftn*).
+// Chicago: *, dagger, double dagger, section sign, then the same doubled, tripled ...
+struct NoteNumbering {
+    enum class Format { Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman, Chicago };
+    enum class Restart { Continuous, EachSection, EachPage };
+    Format format = Format::Arabic;
+    Restart restart = Restart::Continuous;
+    int start = 1;
+    friend bool operator==(const NoteNumbering&, const NoteNumbering&) = default;
+};
+
 struct Section {
     enum class Break { Page, Continuous, Column, EvenPage, OddPage };
     Break breakBefore = Break::Page;
@@ -278,6 +289,8 @@ struct Section {
     int pageNumberStart = 1;          // \pgnstarts
     bool restartPageNumbers = false;  // \pgnrestart
     HeadersFooters headersFooters;
+    NoteNumbering footnotes;  // the document's, unless the section gives its own (\sftn*)
+    NoteNumbering endnotes{NoteNumbering::Format::LowerRoman};
     std::vector<Block> blocks;
 };
 

@@ -328,6 +328,15 @@ void plainBlocks(const std::vector<Block>& blocks, std::string& out) {
     }
 }
 
+// A section's note numbering as "format/restart/start", when it differs from the default.
+std::string noteNumbering(const char* label, const NoteNumbering& n, const NoteNumbering& usual) {
+    if (n == usual) return "";
+    static const char* formats[] = {"arabic", "alc", "auc", "rlc", "ruc", "chicago"};
+    static const char* restarts[] = {"continuous", "section", "page"};
+    return label + std::string(formats[static_cast<int>(n.format)]) + "/" +
+           restarts[static_cast<int>(n.restart)] + "/" + std::to_string(n.start);
+}
+
 }  // namespace
 
 std::string dumpDocument(const Document& d) {
@@ -376,6 +385,9 @@ std::string dumpDocument(const Document& d) {
         if (s.titlePage) text += " titlepg";
         if (s.pageNumberStart != 1) text += " pgnstart=" + std::to_string(s.pageNumberStart);
         if (s.restartPageNumbers) text += " pgnrestart";
+        text += noteNumbering(" footnotes=", s.footnotes, NoteNumbering{});
+        text += noteNumbering(" endnotes=", s.endnotes,
+                              NoteNumbering{NoteNumbering::Format::LowerRoman});
         dump.line(1, text);
         const HeadersFooters& hf = s.headersFooters;
         const std::pair<const char*, const std::vector<Block>*> parts[] = {

@@ -317,6 +317,7 @@ void Reader::apply(const ControlWordInfo& info, int p, std::size_t offset) {
     if (applyBreakWord(info, on, p, offset)) return;
     if (applyDocumentWord(info, on, p, offset)) return;
     if (applySectionWord(info, on, p, offset)) return;
+    if (applyNoteNumberingWord(info, p)) return;
     if (applyCharacterWord(info, on, p, offset)) return;
     if (applyFontColorWord(info, on, p, offset)) return;
     if (applyParagraphWord(info, on, p, offset)) return;

@@ -308,6 +308,7 @@ class Reader {
     bool applyBreakWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyDocumentWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applySectionWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
+    bool applyNoteNumberingWord(const ControlWordInfo& info, int p);
     bool applyCharacterWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyFontColorWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyParagraphWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
@@ -426,6 +427,7 @@ class Reader {
     Section section_;
     PageSetup docPage_;
     int columnNumber_ = 0;  // the column \colw and \colsr describe (from \colno)
+    NoteNumbering docFootnotes_, docEndnotes_{NoteNumbering::Format::LowerRoman};
 
     std::vector<FieldCtx> fields_;
     Picture picture_;

@@ -105,6 +105,8 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
             section.titlePage = false;
             section.pageNumberStart = 1;
             section.restartPageNumbers = false;
+            section.footnotes = docFootnotes_;
+            section.endnotes = docEndnotes_;
             return true;
         }
         case Op::SbkNone: section.breakBefore = Section::Break::Continuous; return true;
@@ -167,6 +169,61 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
             return true;
         case Op::PgBrdrR:
             st().border = nested ? BorderTarget::Discard : BorderTarget::PageRight;
+            return true;
+        default: return false;
+    }
+}
+
+namespace {
+
+void setNumbering(NoteNumbering& numbering, Op op, int p) {
+    switch (op) {
+        case Op::FtnFormat:
+        case Op::AftnFormat:
+        case Op::SFtnFormat:
+        case Op::SAftnFormat:
+            numbering.format = static_cast<NoteNumbering::Format>(
+                clampInt(p, 0, static_cast<int>(NoteNumbering::Format::Chicago)));
+            return;
+        case Op::FtnRestart:
+        case Op::AftnRestart:
+        case Op::SFtnRestart:
+        case Op::SAftnRestart:
+            numbering.restart = static_cast<NoteNumbering::Restart>(
+                clampInt(p, 0, static_cast<int>(NoteNumbering::Restart::EachPage)));
+            return;
+        default: numbering.start = clampInt(p, 0, 1000000); return;
+    }
+}
+
+}  // namespace
+
+// Note numbering: the document's words set every section's (from \sectd on), a section's own
+// only its. False when the word is not one of these.
+bool Reader::applyNoteNumberingWord(const ControlWordInfo& info, int p) {
+    const bool nested = st().story != 0 || st().dest != Dest::Body;
+    switch (info.op) {
+        case Op::FtnFormat:
+        case Op::FtnRestart:
+        case Op::FtnStart:
+            setNumbering(docFootnotes_, info.op, p);
+            if (!nested) setNumbering(section_.footnotes, info.op, p);
+            return true;
+        case Op::AftnFormat:
+        case Op::AftnRestart:
+        case Op::AftnStart:
+            setNumbering(docEndnotes_, info.op, p);
+            if (!nested) setNumbering(section_.endnotes, info.op, p);
+            return true;
+        case Op::SFtnFormat:
+        case Op::SFtnRestart:
+        case Op::SFtnStart:
+            if (!nested) setNumbering(section_.footnotes, info.op, p);
+            return true;
+        case Op::SAftnFormat:
+        case Op::SAftnRestart:
+        case Op::SAftnStart:
+            if (!nested) setNumbering(section_.endnotes, info.op, p);
             return true;
         default: return false;
     }

@@ -222,6 +222,42 @@ TEST(PageRender, NotesPrintWithTheirMarks) {
     EXPECT_EQ(pdf.pages(), 1);
 }
 
+TEST(PageRender, NoteNumbersTakeTheirFormatAndRestartByPageOrSection) {
+    const auto noted = [](const std::string& text, bool endnote = false) {
+        rtf::Paragraph p = paragraph(text);
+        for (int i = 0; i < 3; ++i) {
+            rtf::NoteReference note;
+            note.endnote = endnote;
+            note.content.push_back(block(paragraph("Note of " + text)));
+            p.content.push_back(note);
+            p.content.push_back(run(" and"));
+        }
+        return p;
+    };
+    // Chicago marks counted again on each page; Roman ones again in the next section.
+    rtf::Document doc = document(manyParagraphs(50, "Filler"));
+    doc.sections[0].blocks.insert(doc.sections[0].blocks.begin(), block(noted("First")));
+    doc.sections[0].blocks.push_back(block(noted("Second")));
+    doc.sections[0].footnotes = {rtf::NoteNumbering::Format::Chicago,
+                                 rtf::NoteNumbering::Restart::EachPage, 1};
+    doc.sections.push_back(doc.sections[0]);
+    doc.sections[1].blocks = {block(noted("Third")), block(noted("Ends", true))};
+    doc.sections[1].footnotes = {rtf::NoteNumbering::Format::UpperRoman,
+                                 rtf::NoteNumbering::Restart::EachSection, 1};
+    doc.sections[1].endnotes = {rtf::NoteNumbering::Format::UpperLetter,
+                                rtf::NoteNumbering::Restart::Continuous, 3};
+    const RenderedPdf pdf(doc);
+    const std::string text = pdf.text();
+    for (const char* expected :
+         {"First* and\u2020 and\u2021 and", "Second* and\u2020 and\u2021 and", "*Note of Second",
+          "\u2021Note of Second", "ThirdI andII andIII and", "IIINote of Third",
+          "EndsC andD andE and", "ENote of Ends"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    const auto second = pdf.find("Second");
+    ASSERT_TRUE(second) << text;
+    EXPECT_EQ(second->page, 2);
+}
+
 rtf::InlinePicture pngPicture(int goalWidthTwips, int goalHeightTwips) {
     QImage image(100, 50, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
