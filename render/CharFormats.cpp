@@ -118,6 +118,8 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
     result.setFontItalic(format.italic);
     result.setFontStrikeOut(format.strike || format.doubleStrike);
     result.setUnderlineStyle(underlineStyle(format.underline));
+    if (format.underline == rtf::Underline::Double || format.underline == rtf::Underline::Thick)
+        result.setProperty(kHeavyUnderlineProperty, static_cast<int>(format.underline));
     if (format.allCaps)
         result.setFontCapitalization(QFont::AllUppercase);
     else if (format.smallCaps)

@@ -20,6 +20,10 @@ class FontResolver {
     QHash<QString, QString> cache_;
 };
 
+// Underlines Qt cannot draw (double, thick): Qt draws the single rule and the decorations add
+// to it; the property holds the rtf::Underline.
+inline constexpr int kHeavyUnderlineProperty = QTextFormat::UserProperty + 30;
+
 QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, const Units& units);
 
 // The run's text for drawing. Symbol fonts keep their characters in the private use area

@@ -68,6 +68,48 @@ void paintTabs(QPainter& painter, const QTextBlock& block, const QPointF& origin
     }
 }
 
+bool hasHeavyUnderline(const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        if (it.fragment().charFormat().hasProperty(kHeavyUnderlineProperty)) return true;
+    return false;
+}
+
+// Double and thick underlines: a second rule a rule's width under Qt's single one, or one
+// right under it, along each line's part of the run (spaces and tabs included, as Qt's own rule).
+void paintHeavyUnderlines(QPainter& painter, const QTextBlock& block, const QPointF& origin,
+                          const QRectF& clip) {
+    const QTextLayout* layout = block.layout();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat format = fragment.charFormat();
+        if (!format.hasProperty(kHeavyUnderlineProperty)) continue;
+        const bool thick =
+            format.intProperty(kHeavyUnderlineProperty) == static_cast<int>(rtf::Underline::Thick);
+        const QFontMetricsF metrics(format.font(), painter.device());
+        const qreal width = std::max<qreal>(metrics.lineWidth(), 1);
+        const QColor color = format.underlineColor().isValid() ? format.underlineColor()
+                             : format.foreground().style() != Qt::NoBrush
+                                 ? format.foreground().color()
+                                 : QColor(Qt::black);
+        const int start = fragment.position() - block.position();
+        const int end = start + fragment.length();
+        for (int i = start; i < end;) {
+            const QTextLine line = layout->lineForTextPosition(i);
+            if (!line.isValid()) break;
+            const int lineEnd = std::min(end, line.textStart() + line.textLength());
+            const qreal baseline = origin.y() + line.y() + line.ascent();
+            if (baseline >= clip.top() && baseline - line.ascent() < clip.bottom()) {
+                const qreal x0 = origin.x() + line.cursorToX(i);
+                const qreal x1 = origin.x() + line.cursorToX(lineEnd);
+                const qreal y = baseline + metrics.underlinePos() + ((thick ? width : width * 2));
+                painter.setPen(QPen(color, width));
+                painter.drawLine(QPointF(x0, y), QPointF(x1, y));
+            }
+            i = std::max(lineEnd, i + 1);
+        }
+    }
+}
+
 struct Box {
     qreal left, right, top, bottom;
 };
@@ -140,7 +182,9 @@ DecoratedBlocks findDecoratedBlocks(const QTextDocument& document,
     std::vector<DecoratedBlock> found;
     qreal tallest = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        if (!decorationOf(block, decorations) && !block.text().contains(QChar('\t'))) continue;
+        if (!decorationOf(block, decorations) && !block.text().contains(QChar('\t')) &&
+            !hasHeavyUnderline(block))
+            continue;
         const QRectF rect = layout->blockBoundingRect(block);
         found.push_back({rect.top(), rect.bottom(), block.position()});
         tallest = std::max(tallest, rect.height());
@@ -170,6 +214,7 @@ void paintDecorations(QPainter& painter, const QTextDocument& document, const Bu
         const QPointF origin(document.documentLayout()->blockBoundingRect(block).topLeft());
         painter.save();
         paintTabs(painter, block, origin, decoration, clip, units);
+        paintHeavyUnderlines(painter, block, origin, clip);
         if (decoration) {
             const rtf::Borders& b = decoration->borders;
             if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())

@@ -65,10 +65,13 @@ TEST(TextLayout, SpaceBeforeAndAfterAddUpAndTheFirstParagraphKeepsItsSpace) {
     EXPECT_NEAR(broken->yMin, top->yMin, 0.3);  // kept after a page break too
 }
 
-TEST(TextLayout, LetterSpacingScalingAndWordsOnlyUnderline) {
-    rtf::CharFormat mono, spaced, scaled, words;
+TEST(TextLayout, LetterSpacingScalingAndUnderlineKinds) {
+    rtf::CharFormat mono, spaced, scaled, words, single, doubled, thick;
     mono.fontFamily = "Courier New";  // 0.6 em a letter: 7.2 pt at 12 pt
-    spaced = scaled = words = mono;
+    spaced = scaled = words = single = doubled = thick = mono;
+    single.underline = rtf::Underline::Single;
+    doubled.underline = rtf::Underline::Double;
+    thick.underline = rtf::Underline::Thick;
     spaced.spacingTwips = 30;  // 1.5 pt after each letter
     scaled.scalePercent = 50;
     words.underline = rtf::Underline::Word;
@@ -76,25 +79,41 @@ TEST(TextLayout, LetterSpacingScalingAndWordsOnlyUnderline) {
     p1.content = {run("abcdefghij", spaced)};
     p2.content = {run("klmnopqrst", scaled)};
     p3.content = {run("under", words), run("          ", words), run("end", words)};
-    const RenderedPdf pdf(document({block(p1), block(p2), block(p3)}));
+    rtf::Paragraph p4;
+    p4.format.spaceBeforeTwips = 240;
+    p4.content = {run("single", single), run(" "), run("double", doubled), run(" "),
+                  run("thickly", thick)};
+    const RenderedPdf pdf(document({block(p1), block(p2), block(p3), block(p4)}));
     const auto wide = pdf.find("abcdefghij"), narrow = pdf.find("klmnopqrst");
     const auto under = pdf.find("under"), end = pdf.find("end");
     ASSERT_TRUE(wide && narrow && under && end);
     EXPECT_NEAR(wide->xMax - wide->xMin, 72 + 9 * 1.5, 1.2);
     EXPECT_NEAR(narrow->xMax - narrow->xMin, 36, 0.5);
     // Under the gap between the words no rule is drawn; under the words one is.
-    const auto inkBelow = [&](double x0, double x1) {
-        const std::string gray =
-            commandOutput("pdftoppm -gray -r 72 -f 1 -l 1 -x " + std::to_string(int(x0)) + " -y " +
-                          std::to_string(int(under->yMax) - 1) + " -W " +
-                          std::to_string(int(x1 - x0)) + " -H 4 '" + pdf.path() + "' | tail -c " +
-                          std::to_string(4 * int(x1 - x0)) + " | od -An -tu1 -v");
+    // Dark pixels in the 4 pt under a stretch of a line, at `scale` times 72 dpi.
+    const auto inkBelow = [&](double x0, double x1, double yMax = 0, int scale = 1) {
+        const int width = int(x1 - x0) * scale, height = 4 * scale;
+        const std::string gray = commandOutput(
+            "pdftoppm -gray -r " + std::to_string(72 * scale) + " -f 1 -l 1 -x " +
+            std::to_string(int(x0) * scale) + " -y " +
+            std::to_string((int(yMax > 0 ? yMax : under->yMax) - 1) * scale) + " -W " +
+            std::to_string(width) + " -H " + std::to_string(height) + " '" + pdf.path() +
+            "' | tail -c " + std::to_string(width * height) + " | od -An -tu1 -v");
         int dark = 0, value = 0;
         for (std::istringstream in(gray); in >> value;) dark += value < 128;
         return dark;
     };
     EXPECT_GT(inkBelow(under->xMin + 2, under->xMax - 2), 10);
     EXPECT_EQ(inkBelow(under->xMax + 4, end->xMin - 4), 0);
+    // A double or thick rule has about twice the ink of a single one.
+    const auto one = pdf.find("single"), two = pdf.find("double"), heavy = pdf.find("thickly");
+    ASSERT_TRUE(one && two && heavy);
+    const int singleInk = inkBelow(one->xMin + 2, one->xMax - 2, one->yMax, 4);
+    EXPECT_GT(singleInk, 20);
+    EXPECT_GT(inkBelow(two->xMin + 2, two->xMax - 2, two->yMax, 4), singleInk * 3 / 2);
+    EXPECT_GT(
+        inkBelow(heavy->xMin + 2, heavy->xMin + 2 + (one->xMax - one->xMin - 4), heavy->yMax, 4),
+        singleInk * 3 / 2);
 }
 
 TEST(TextLayout, FootnoteNumbersTakeTheNotesOwnFormat) {
