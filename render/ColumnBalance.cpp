@@ -1,6 +1,7 @@
 #include "render/ColumnBalance.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -79,7 +80,80 @@ bool fill(const std::vector<FlowLine>& lines, int columns, qreal height, Place p
     return true;
 }
 
+constexpr qint64 kWideningBudgetMs = 1000;
+constexpr int kWidthProperty = QTextFormat::UserProperty + 0x5c01;  // the widening applied
+
+// Gives a paragraph `extra` pixels more width than the flow's, undoing what it had before.
+bool setExtraWidth(const QTextBlock& block, qreal extra) {
+    QTextBlockFormat format = block.blockFormat();
+    const qreal applied = format.doubleProperty(kWidthProperty);
+    if (std::abs(applied - extra) < 0.01) return false;
+    format.setRightMargin(format.rightMargin() + applied - extra);
+    format.setProperty(kWidthProperty, extra);
+    QTextCursor(block).setBlockFormat(format);
+    return true;
+}
+
+// The paragraph that runs from the page before onto `page` is split where the page starts.
+void splitAtPageStart(QTextDocument& document, int page) {
+    const qreal pageHeight = document.pageSize().height();
+    const QTextBlock block = blockAtHeight(document, page * pageHeight);
+    const QRectF rect = document.documentLayout()->blockBoundingRect(block);
+    const QTextLayout* text = block.layout();
+    if (!block.isValid() || !inFlow(document, block) || !text ||
+        pageOf(rect.top(), pageHeight) >= page)
+        return;
+    for (int line = 1; line < text->lineCount(); ++line)
+        if (pageOf(rect.top() + text->lineAt(line).y(), pageHeight) >= page) {
+            moveLinesToNextPage(document, block, line);
+            return;
+        }
+}
+
+// Widens the paragraphs that start on `page`; more may come up from the next page as they
+// take fewer lines, so again until none is left.
+void widenPage(QTextDocument& document, int page, qreal extra) {
+    const qreal pageHeight = document.pageSize().height();
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    for (int round = 0; round < 16; ++round) {
+        bool changed = false;
+        for (QTextBlock block = blockAtHeight(document, page * pageHeight); block.isValid();
+             block = block.next()) {
+            const int top = pageOf(layout->blockBoundingRect(block).top(), pageHeight);
+            if (top > page) break;
+            if (top == page && inFlow(document, block)) changed |= setExtraWidth(block, extra);
+        }
+        if (!changed) return;
+    }
+}
+
 }  // namespace
+
+QTextBlock blockAtHeight(const QTextDocument& document, qreal y) {
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    int low = 0, high = document.blockCount() - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (layout->blockBoundingRect(document.findBlockByNumber(middle)).top() <= y)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return document.findBlockByNumber(low);
+}
+
+void widenUnequalColumns(QTextDocument& document, const std::vector<qreal>& extraWidths) {
+    if (extraWidths.empty() || document.pageSize().height() <= 0) return;
+    QElapsedTimer timer;
+    timer.start();
+    for (int page = 0; page < document.pageCount(); ++page) {
+        const bool late = timer.elapsed() > kWideningBudgetMs;
+        splitAtPageStart(document, page);
+        widenPage(document, page,
+                  late ? 0 : extraWidths[static_cast<std::size_t>(page) % extraWidths.size()]);
+        if (late) return;  // what follows keeps the narrowest width
+    }
+}
 
 void reserveRoomAtTop(QTextDocument& document, int pages, qreal room) {
     const qreal pageHeight = document.pageSize().height();

@@ -3,6 +3,7 @@
 // cut into pages one column high; when a continuous section break puts two runs on one sheet,
 // the later run's columns start below the earlier run's text, and the earlier run's columns on
 // that sheet are balanced: its text divided so that they end at about the same height.
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <vector>
@@ -17,6 +18,15 @@ struct ColumnPiece {
     qreal flowTop = 0, flowBottom = 0, sheetY = 0;
     qreal clipTop = 0, clipBottom = 0;
 };
+
+// The paragraph the flow is in at `y` (a binary search: paragraphs lie in order down the flow).
+QTextBlock blockAtHeight(const QTextDocument& document, qreal y);
+
+// Unequal columns: the flow is laid out at the narrowest column's width; the paragraphs on each
+// page of the flow are widened by extraWidths[page % columns] (device pixels), a paragraph
+// running on from the page before starting over at the page's width. Gives up (the rest stays
+// at the narrowest width) after a time budget.
+void widenUnequalColumns(QTextDocument& document, const std::vector<qreal>& extraWidths);
 
 // Shortens each of the flow's first `pages` pages by `room` at their foot, moving the lines that
 // stood there to the next page: those pages are printed below `room` of other text.

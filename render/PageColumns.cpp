@@ -15,27 +15,13 @@ namespace vellumor::render::compose {
 
 namespace {
 
-// The paragraph the flow is in at `y` (a binary search: blocks lie in order down the flow).
-QTextBlock blockAt(const QTextDocument& doc, qreal y) {
-    const QAbstractTextDocumentLayout* layout = doc.documentLayout();
-    int low = 0, high = doc.blockCount() - 1;
-    while (low < high) {
-        const int middle = (low + high + 1) / 2;
-        if (layout->blockBoundingRect(doc.findBlockByNumber(middle)).top() <= y)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return doc.findBlockByNumber(low);
-}
-
 // Qt draws a paragraph's line just above the clip too: clipped away on paper, but its text
 // stays in the PDF, so a paragraph running on from the column before would carry that column's
 // last line twice. Such a paragraph's lines in the slice are drawn here one by one; returns
 // where the rest of the flow starts.
 qreal drawContinuedParagraph(QPainter& painter, const QTextDocument& doc, qreal clipTop,
                              qreal clipBottom) {
-    const QTextBlock block = blockAt(doc, clipTop);
+    const QTextBlock block = blockAtHeight(doc, clipTop);
     const QRectF rect = doc.documentLayout()->blockBoundingRect(block);
     const QTextLayout* lines = block.layout();
     // Only a paragraph of the flow itself (not one in a drawing's float) is drawn this way.

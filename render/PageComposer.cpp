@@ -116,7 +116,8 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
         run.geometry.marginBottom = before->geometry.marginBottom;
     }
     const PageGeometry& g = run.geometry;
-    run.body = newFlow(units_.px(g.columnWidth()), units_.px(g.textHeight()));
+    run.body = newFlow(units_.px(g.flowWidth()), units_.px(g.textHeight()));
+    const int narrowing = g.flowWidth() - g.columnWidth();  // unequal columns
     BuildContext& context = *run.body.context;
     std::vector<CollectedNote> notes;
     context.notes = &notes;
@@ -135,13 +136,14 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
     for (std::size_t index : sectionIndexes) {
         const PageGeometry own = geometryOf(document_.sections[index].page);
         // A continuous section with other margins keeps its own text edges on shared pages.
-        builder.setExtraIndent(own.marginLeft - g.marginLeft, own.marginRight - g.marginRight);
+        builder.setExtraIndent(own.marginLeft - g.marginLeft,
+                               own.marginRight - g.marginRight + narrowing);
         startPositions.push_back(cursor.position());
         startNoteNumbering(context, document_.sections[index]);
         builder.appendBlocks(cursor, document_.sections[index].blocks, g.columnWidth());
     }
     breakColumnsBeforeSections(*run.body.document, group, startPositions);
-    builder.setExtraIndent(0, 0);
+    builder.setExtraIndent(0, narrowing);
     std::vector<CollectedNote> footnotes;
     for (const CollectedNote& note : notes) (note.endnote ? endnotes_ : footnotes).push_back(note);
     if (last && !endnotes_.empty()) builder.appendNotes(cursor, endnotes_, g.columnWidth());
@@ -193,7 +195,7 @@ void Composer::shareSheet(PageRun& run) {
     const int firstPage = lastSheet * run.geometry.columns;
     const qreal top = run.sheetTop(lastSheet);
     run.notesAtFoot = lastSheetNotes(run);
-    if (run.geometry.columns > 1)
+    if (run.geometry.columns > 1 && run.geometry.unequalColumns.empty())
         run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top,
                                       pageHeight - top - run.notesAtFoot);
     run.endY = pageHeight;
@@ -257,6 +259,13 @@ void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
         breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());
+    // Notes are placed by the page their mark is on: with them, every column keeps one width.
+    if (!run.geometry.unequalColumns.empty() && footnotes.empty()) {
+        std::vector<qreal> extra;
+        for (const auto& [width, gap] : run.geometry.unequalColumns)
+            extra.push_back(units_.px(width - run.geometry.columnWidth()));
+        widenUnequalColumns(doc, extra);
+    }
     const int width = run.geometry.columnWidth();
     std::vector<int> marks;
     std::vector<qreal> heights;

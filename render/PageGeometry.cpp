@@ -33,6 +33,12 @@ int PageGeometry::columnWidth() const {
     return columns > 1 ? (textWidth() - (columns - 1) * columnSpacing) / columns : textWidth();
 }
 
+int PageGeometry::flowWidth() const {
+    int widest = columnWidth();
+    for (const auto& [width, gap] : unequalColumns) widest = std::max(widest, width);
+    return widest;
+}
+
 int PageGeometry::columnLeft(int column) const {
     if (unequalColumns.empty()) return column * (columnWidth() + columnSpacing);
     int left = 0;

@@ -24,6 +24,9 @@ struct PageGeometry {
     int textHeight() const { return paperHeight - marginTop - marginBottom; }
     // The width the text is laid out at: with unequal columns, the narrowest.
     int columnWidth() const;
+    // The flow's width: with unequal columns the widest, its paragraphs narrowed to the
+    // narrowest and widened again page by page.
+    int flowWidth() const;
     // Where a column starts, from the text's left edge, and the gap before it.
     int columnLeft(int column) const;
     int gapBefore(int column) const;

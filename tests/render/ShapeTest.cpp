@@ -173,10 +173,22 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     EXPECT_EQ(columns.pages(), 1);
     EXPECT_NEAR(right->yMin, left->yMin, 1);
     EXPECT_GT(right->xMin, 72 + 3 * 72);  // past the first column and the gap
-    // Unequal columns: the second starts after the first's own width and gap.
+    // Unequal columns: the second starts after the first's own width and gap, and each
+    // column's lines are as wide as the column (the paragraph running on changes width).
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += " w";
     const RenderedPdf unequal = print(
-        page("Narrow\\column Wide\\par", "\\cols2\\colno1\\colw2880\\colsr720\\colno2\\colw5760"));
-    EXPECT_NEAR(unequal.find("Wide")->xMin, 72 + 180, 2);
+        page("Narrow" + many + "\\par", "\\cols2\\colno1\\colw2880\\colsr720\\colno2\\colw5760"));
+    double narrowRight = 0, wideLeft = 1e9, wideRight = 0;
+    for (const Word& word : unequal.words()) {
+        if (word.page != 1) continue;
+        if (word.xMin < 72 + 180) narrowRight = std::max(narrowRight, word.xMax);
+        if (word.xMin >= 72 + 180) wideLeft = std::min(wideLeft, word.xMin);
+        if (word.xMin >= 72 + 180) wideRight = std::max(wideRight, word.xMax);
+    }
+    EXPECT_LE(narrowRight, 72 + 144 + 1);
+    EXPECT_NEAR(wideLeft, 72 + 180, 2);
+    EXPECT_GT(wideRight, 72 + 180 + 250);
 
     // Mirrored margins put the wide one inside; \gutterprl puts the gutter above the text.
     const RenderedPdf mirrored =
