@@ -1,6 +1,7 @@
 // The RTF reader: fields (hyperlinks, page numbers, others read as their result).
 #include "rtf/ReaderImpl.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace vellumor::rtf::reader {
@@ -77,6 +78,8 @@ void Reader::startFieldResult() {
         field.link = url;
         if (!anchor.empty()) field.link += "#" + anchor;
         if (field.link.empty()) field.kind = FieldCtx::Kind::Other;
+    } else if (name == "SYMBOL") {
+        readSymbolField(field, inst.substr(end));
     } else if (name == "PAGE" || name == "NUMPAGES" || name == "SECTIONPAGES") {
         field.kind = FieldCtx::Kind::Page;
         field.pageKind = name == "PAGE"       ? PageField::Kind::Page
@@ -84,6 +87,46 @@ void Reader::startFieldResult() {
                                               : PageField::Kind::SectionPages;
         if (!field.formatFromText) field.format = st().chr;
     }
+}
+
+// SYMBOL n [\f "Font"] [\s points] [\u]: character n of the font (a Symbol or Wingdings code,
+// mapped when drawn, as text in those fonts is), or Unicode character n with \u.
+void Reader::readSymbolField(FieldCtx& field, const std::string& arguments) {
+    std::size_t i = arguments.find_first_not_of(' ');
+    if (i == std::string::npos) return;
+    char* numberEnd = nullptr;
+    const long code = std::strtol(arguments.c_str() + i, &numberEnd, 0);
+    if (code <= 0 || code > 0x10FFFF) return;
+    CharFormat format = field.formatFromText ? field.format : st().chr;
+    bool unicode = false;
+    for (i = static_cast<std::size_t>(numberEnd - arguments.c_str()); i < arguments.size(); ++i) {
+        if (arguments[i] != '\\' || i + 1 >= arguments.size()) continue;
+        const char sw = static_cast<char>(arguments[i + 1] | 0x20);
+        std::size_t at = arguments.find_first_not_of(' ', i + 2);
+        std::string value;
+        if (at != std::string::npos && arguments[at] == '"') {
+            const std::size_t close = arguments.find('"', at + 1);
+            value = arguments.substr(
+                at + 1, close == std::string::npos ? std::string::npos : close - at - 1);
+        } else if (at != std::string::npos) {
+            value = arguments.substr(at, arguments.find_first_of(" \\", at) - at);
+        }
+        if (sw == 'u') unicode = true;
+        if (sw == 'f' && !value.empty()) {
+            format.fontFamily = value;
+            format.symbolFont = upper(value) == "SYMBOL";
+        }
+        if (sw == 's' && !value.empty())
+            format.fontSizeHalfPoints = clampInt(std::atoi(value.c_str()) * 2, 2, 3276);
+    }
+    field.symbol.clear();
+    const std::string family = upper(format.fontFamily);
+    const bool symbolSet =
+        family == "SYMBOL" || family.rfind("WINGDINGS", 0) == 0 || family.rfind("WEBDINGS", 0) == 0;
+    appendUtf8(field.symbol,
+               static_cast<char32_t>(!unicode && symbolSet && code < 0x100 ? 0xF000 + code : code));
+    field.kind = FieldCtx::Kind::Symbol;
+    field.format = format;
 }
 
 void Reader::finishField(std::size_t offset) {
@@ -96,9 +139,12 @@ void Reader::finishField(std::size_t offset) {
         FieldCtx probe = field;
         fields_.push_back(probe);
         startFieldResult();
-        field.kind = fields_.back().kind;
-        field.pageKind = fields_.back().pageKind;
+        field = std::move(fields_.back());
         fields_.pop_back();
+    }
+    if (field.kind == FieldCtx::Kind::Symbol && st().dest == Dest::Body && !field.format.hidden) {
+        addInline(TextRun{field.symbol, field.format, {}});
+        return;
     }
     if (field.kind == FieldCtx::Kind::Page && st().dest == Dest::Body && !field.format.hidden) {
         PageField page;

@@ -222,7 +222,7 @@ struct Story {
 };
 
 struct FieldCtx {
-    enum class Kind { Other, Hyperlink, Page };
+    enum class Kind { Other, Hyperlink, Page, Symbol };
     Kind kind = Kind::Other;
     PageField::Kind pageKind = PageField::Kind::Page;
     std::string instruction;
@@ -233,6 +233,7 @@ struct FieldCtx {
     CharFormat format;
     bool formatFromText = false;  // format is the one of the instruction's or result's own text
     int story = 0;
+    std::string symbol;  // SYMBOL: the character it prints (in `format`), instead of its result
 };
 
 inline std::string upper(std::string_view s) {
@@ -309,6 +310,7 @@ class Reader {
     bool applyDocumentWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applySectionWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyNoteNumberingWord(const ControlWordInfo& info, int p);
+    void readSymbolField(FieldCtx& field, const std::string& arguments);
     bool applyCharacterWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyFontColorWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyParagraphWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);

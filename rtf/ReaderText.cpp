@@ -211,6 +211,8 @@ void Reader::emitBodyText(std::string_view utf8) {
     State& s = st();
     if (s.chr.hidden) return;  // hidden text stays out of the model
     afterShpPict_ = false;
+    if (FieldCtx* field = resultField(); field != nullptr && field->kind == FieldCtx::Kind::Symbol)
+        return;  // the field's own character replaces the stored result
     if (FieldCtx* field = resultField(); field != nullptr && field->kind == FieldCtx::Kind::Page) {
         // The number prints in the format of the result the writer stored ("8" in 6 points),
         // not of the group around the field.
