@@ -5,6 +5,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,7 +92,8 @@ struct BuildContext {
     int defaultTabTwips = 720;
     std::vector<std::shared_ptr<DecodedPicture>> pictures;  // drawn by the flow's inline objects
     std::vector<ShapeAnchor> shapes;
-    bool shapesPushText = false;                // the body: text keeps clear of drawings that wrap
+    std::deque<rtf::Shape> sizedFrames;  // frames with their box complete, as shapes point at
+    bool shapesPushText = false;         // the body: text keeps clear of drawings that wrap
     int pageLeftTwips = 0, pageWidthTwips = 0;  // the paper, from the flow's left edge
     std::shared_ptr<TableRowStore> tableRows;   // table rows, drawn by the flow's inline objects
 };

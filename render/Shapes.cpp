@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "render/Frames.h"
 #include "render/PictureDecoder.h"
 #include "render/ShapeGeometry.h"
 #include "render/ShapeWrap.h"
@@ -98,7 +99,14 @@ long long shapeProperty(const rtf::Shape& shape, const char* name, long long fal
 
 void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, int columnWidthTwips,
                   bool inBody, BuildContext& context) {
-    for (const rtf::Shape& shape : shapes) {
+    for (const rtf::Shape& written : shapes) {
+        const rtf::Shape* placed = &written;
+        if (written.frame) {
+            context.sizedFrames.push_back(
+                sizedFrame(written, *cursor.document(), columnWidthTwips, context));
+            placed = &context.sizedFrames.back();
+        }
+        const rtf::Shape& shape = *placed;
         WrapRoom room;
         if (inBody && context.shapesPushText && shape.verticalFrom == rtf::Shape::From::Paragraph &&
             !shape.behindText)
@@ -106,7 +114,7 @@ void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, in
         if (room.text == TextAround::Left || room.text == TextAround::Right)
             insertWrapFloat(cursor, room, context.units);
         context.shapes.push_back(
-            ShapeAnchor{&shape, cursor.block().position(), room.text == TextAround::Below, 0});
+            ShapeAnchor{placed, cursor.block().position(), room.text == TextAround::Below, 0});
     }
 }
 

@@ -51,6 +51,9 @@ enum class Op : std::uint16_t {
     BrdrBtw, Box, BrdrS, BrdrDb, BrdrTh, BrdrDot, BrdrDash, BrdrDashDot, BrdrTriple, BrdrWavy,
     BrdrInset, BrdrOutset, BrdrNone, BrdrW, BrSp, BrdrCf, CbPat, CfPat, Shading, ParaStyle,
     OutlineLevel, InTbl, Itap, Ls, Ilvl,
+    // paragraph frames
+    AbsW, AbsH, PosX, PosY, PosXAlign, PosYAlign, PhMrg, PhPg, PhCol, PvMrg, PvPg, PvPara,
+    FrameWrap, DxFrText, DfrmTxtX, DfrmTxtY, DropCapLi,
     // lists
     ListId, LfoLevel, LevelNfc, LevelStartAt, LevelFollow, LevelJc, LevelLegal, ListOverrideStartAt, PnLvlBody,
     PnLvlBlt, PnLvl, PnLvlCont, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, PnStart, PnF,

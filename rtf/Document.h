@@ -74,6 +74,27 @@ struct Borders {
     friend bool operator==(const Borders&, const Borders&) = default;
 };
 
+// Paragraph positioning (\absw, \posx, \phpg ...). Consecutive paragraphs with the same frame
+// form one box; the reader turns it into a Shape (a text box without line or fill) anchored in
+// the next paragraph of the flow. Frames inside tables, notes and text boxes are not honoured:
+// those paragraphs stay in their text.
+struct ParagraphFrame {
+    enum class From { Margin, Page, Column, Paragraph };
+    bool positioned = false;     // a size, position or reference was given: this is a frame
+    int widthTwips = 0;          // \absw: 0 = as wide as its text
+    int heightTwips = 0;         // \absh: >0 at least, <0 exactly, 0 as tall as its text
+    int xTwips = 0, yTwips = 0;  // \posx \posy (\posnegx \posnegy)
+    // \posxl \posxc \posxr \posxi \posxo: 1 left, 2 centred, 3 right, 4 inside, 5 outside;
+    // \posyt \posyc \posyb \posyin \posyout likewise, 6 in line (\posyil); 0 at x / y.
+    int alignX = 0, alignY = 0;
+    From horizontalFrom = From::Column;  // \phmrg \phpg \phcol
+    From verticalFrom = From::Margin;    // \pvmrg \pvpg \pvpara
+    int wrap = 2;  // as Shape::wrap: \nowrap 1 (above and below), around 2, \overlay 3 ...
+    int distanceXTwips = 0, distanceYTwips = 0;  // \dxfrtext, \dfrmtxtx, \dfrmtxty
+    int dropCapLines = 0;                        // \dropcapli
+    friend bool operator==(const ParagraphFrame&, const ParagraphFrame&) = default;
+};
+
 struct ParagraphFormat {
     Alignment alignment = Alignment::Left;
     int leftIndentTwips = 0, rightIndentTwips = 0, firstLineIndentTwips = 0;  // \li \ri \fi
@@ -88,6 +109,7 @@ struct ParagraphFormat {
     std::optional<Color> shading;  // \cbpat (with \shading percentage applied)
     int styleIndex = 0;            // \s
     int outlineLevel = -1;         // \outlinelevel, -1 = body text
+    ParagraphFrame frame;
     friend bool operator==(const ParagraphFormat&, const ParagraphFormat&) = default;
 };
 
@@ -172,6 +194,8 @@ struct Shape {
     std::vector<Block> text;         // \shptxt
     std::optional<Picture> picture;  // pib
     std::vector<Shape> children;
+    // A positioned paragraph's box: its width or height may be its text's (see ParagraphFrame).
+    std::optional<ParagraphFrame> frame;
 };
 
 // \page becomes format.pageBreakBefore on the next paragraph (the text before it ends its

@@ -321,6 +321,7 @@ void Reader::apply(const ControlWordInfo& info, int p, std::size_t offset) {
     if (applyCharacterWord(info, on, p, offset)) return;
     if (applyFontColorWord(info, on, p, offset)) return;
     if (applyParagraphWord(info, on, p, offset)) return;
+    if (applyFrameWord(info, p)) return;
     if (applyTabWord(info, on, p, offset)) return;
     if (applyBorderWord(info, on, p, offset)) return;
     if (applyTableWord(info, on, p, offset)) return;

@@ -219,6 +219,7 @@ struct Story {
     std::optional<ListMarker> listText;  // from \listtext / \pntext, for the next paragraph
     NoteReference note;
     std::size_t offset = 0;
+    std::vector<Shape> pendingFrames;  // frames waiting for the paragraph that anchors them
 };
 
 struct FieldCtx {
@@ -315,6 +316,9 @@ class Reader {
     bool applyFontColorWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyParagraphWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyBorderWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
+    bool applyFrameWord(const ControlWordInfo& info, int p);
+    bool collectFrameParagraph(Story& story, Paragraph& paragraph, int level);
+    void flushFrames(Story& story);
     bool applyTabWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyTableWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyCellWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);

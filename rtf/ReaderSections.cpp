@@ -14,6 +14,7 @@ void Reader::endSection(std::size_t offset) {
         st().story = saved;
     }
     finishStoryTables(body, offset);
+    flushFrames(body);
     Section done = section_;
     done.blocks = std::move(body.levels[0].blocks);
     body.levels[0].blocks.clear();

@@ -58,6 +58,7 @@ void Reader::closeStory(std::size_t offset) {
         story.levels[0].blocks.push_back(Block{std::move(rest)});
     }
     finishStoryTables(story, offset);
+    flushFrames(story);
     std::vector<Block> blocks = std::move(story.levels[0].blocks);
     if (st().story >= static_cast<int>(stories_.size()))
         st().story = static_cast<int>(stories_.size() - 1);
@@ -107,14 +108,18 @@ void Reader::finishParagraph(bool force, std::size_t offset) {
     Paragraph paragraph = std::move(story.para);
     story.para = Paragraph{};
     paragraph.format = resolvedParagraphFormat();
+    paragraph.marker = markerFor(paragraph);
+    const int level = paragraphLevel();
+    if (collectFrameParagraph(story, paragraph, level)) {
+        afterShpPict_ = false;
+        return;
+    }
     if (story.pageBreakPending) {
         paragraph.format.pageBreakBefore = true;
         story.pageBreakPending = false;
     }
     paragraph.format.columnBreakBefore = story.columnBreakPending;
     story.columnBreakPending = false;
-    paragraph.marker = markerFor(paragraph);
-    const int level = paragraphLevel();
     if (level > 0) {
         ensureLevel(story, level);
     }

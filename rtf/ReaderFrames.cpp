@@ -1,0 +1,133 @@
+// The RTF reader: positioned paragraphs (frames). Their words are paragraph formatting; a run of
+// paragraphs with the same frame becomes one text box, anchored in the next paragraph of the
+// story.
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "rtf/ReaderImpl.h"
+
+namespace vellumor::rtf::reader {
+
+namespace {
+
+constexpr int kEmuPerTwip = 635;
+
+// The box: a text box without line, fill or inner margins, at the frame's place. A width or
+// height taken from the text is left to the renderer (the box has none until then).
+Shape frameShape(const ParagraphFrame& frame) {
+    Shape shape;
+    shape.frame = frame;
+    using From = ParagraphFrame::From;
+    auto from = [](From f) {
+        return f == From::Page     ? Shape::From::Page
+               : f == From::Margin ? Shape::From::Margin
+               : f == From::Column ? Shape::From::Column
+                                   : Shape::From::Paragraph;
+    };
+    shape.horizontalFrom = from(frame.horizontalFrom);
+    shape.verticalFrom = from(frame.verticalFrom);
+    shape.leftTwips = frame.xTwips;
+    shape.topTwips = frame.yTwips;
+    if (frame.alignY == 6) {  // in line: where the paragraph would have started
+        shape.verticalFrom = Shape::From::Paragraph;
+        shape.topTwips = 0;
+    }
+    shape.rightTwips = shape.leftTwips + std::max(0, frame.widthTwips);
+    shape.bottomTwips = shape.topTwips + std::abs(frame.heightTwips);
+    shape.wrap = frame.wrap;
+    auto& p = shape.properties;
+    p["shapeType"] = "202";
+    p["fLine"] = p["fFilled"] = "0";
+    p["dxTextLeft"] = p["dxTextRight"] = p["dyTextTop"] = p["dyTextBottom"] = "0";
+    p["dxWrapDistLeft"] = p["dxWrapDistRight"] = std::to_string(frame.distanceXTwips * kEmuPerTwip);
+    p["dyWrapDistTop"] = p["dyWrapDistBottom"] = std::to_string(frame.distanceYTwips * kEmuPerTwip);
+    // Named places as the drawing alignments: inside as left (top), outside as right (bottom),
+    // which is where they fall on odd pages.
+    if (frame.alignX > 0) {
+        p["posh"] = std::to_string(frame.alignX == 4 ? 1 : frame.alignX == 5 ? 3 : frame.alignX);
+        p["posrelh"] = frame.horizontalFrom == From::Margin ? "0"
+                       : frame.horizontalFrom == From::Page ? "1"
+                                                            : "2";
+    }
+    if (frame.alignY > 0 && frame.alignY < 6) {
+        p["posv"] = std::to_string(frame.alignY == 4 ? 1 : frame.alignY == 5 ? 3 : frame.alignY);
+        p["posrelv"] = frame.verticalFrom == From::Page ? "1" : "0";
+    }
+    return shape;
+}
+
+}  // namespace
+
+bool Reader::applyFrameWord(const ControlWordInfo& info, int p) {
+    ParagraphFrame& frame = st().para.frame;
+    using From = ParagraphFrame::From;
+    bool positions = true;
+    switch (info.op) {
+        case Op::AbsW: frame.widthTwips = clampW(p, 0, kMaxTwips); break;
+        case Op::AbsH: frame.heightTwips = clampTwipsW(p); break;
+        case Op::PosX: frame.xTwips = clampTwipsW(p), frame.alignX = 0; break;
+        case Op::PosY: frame.yTwips = clampTwipsW(p), frame.alignY = 0; break;
+        case Op::PosXAlign: frame.alignX = p; break;
+        case Op::PosYAlign: frame.alignY = p; break;
+        case Op::PhMrg: frame.horizontalFrom = From::Margin; break;
+        case Op::PhPg: frame.horizontalFrom = From::Page; break;
+        case Op::PhCol: frame.horizontalFrom = From::Column; break;
+        case Op::PvMrg: frame.verticalFrom = From::Margin; break;
+        case Op::PvPg: frame.verticalFrom = From::Page; break;
+        case Op::PvPara: frame.verticalFrom = From::Paragraph; break;
+        case Op::DropCapLi: frame.dropCapLines = clampW(p, 0, 10); break;
+        default: positions = false; break;
+    }
+    if (positions) {
+        frame.positioned = true;
+        return true;
+    }
+    switch (info.op) {
+        case Op::FrameWrap: frame.wrap = p; return true;
+        case Op::DxFrText:
+            frame.distanceXTwips = frame.distanceYTwips = clampW(p, 0, kMaxTwips);
+            return true;
+        case Op::DfrmTxtX: frame.distanceXTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::DfrmTxtY: frame.distanceYTwips = clampW(p, 0, kMaxTwips); return true;
+        default: return false;
+    }
+}
+
+// A frame paragraph joins the box before it when their frames match, or starts a new box. Frames
+// are honoured in the body and in headers and footers, outside tables; elsewhere the paragraph
+// stays in the text.
+bool Reader::collectFrameParagraph(Story& story, Paragraph& paragraph, int level) {
+    ParagraphFrame frame = paragraph.format.frame;
+    paragraph.format.frame = ParagraphFrame{};
+    const bool honoured =
+        story.kind == Story::Kind::Body || story.kind == Story::Kind::HeaderFooter;
+    if (!frame.positioned || !honoured || level > 0) {
+        if (!story.pendingFrames.empty()) {
+            if (level == 0) {
+                paragraph.shapes.insert(paragraph.shapes.begin(),
+                                        std::make_move_iterator(story.pendingFrames.begin()),
+                                        std::make_move_iterator(story.pendingFrames.end()));
+                story.pendingFrames.clear();
+            } else {
+                flushFrames(story);  // before the table
+            }
+        }
+        return false;
+    }
+    if (story.pendingFrames.empty() || story.pendingFrames.back().frame != frame)
+        story.pendingFrames.push_back(frameShape(frame));
+    story.pendingFrames.back().text.push_back(Block{std::move(paragraph)});
+    return true;
+}
+
+// Frames that no paragraph follows are anchored in an empty one of their own.
+void Reader::flushFrames(Story& story) {
+    if (story.pendingFrames.empty()) return;
+    Paragraph anchor;
+    anchor.shapes = std::move(story.pendingFrames);
+    story.pendingFrames.clear();
+    story.levels[0].blocks.push_back(Block{std::move(anchor)});
+}
+
+}  // namespace vellumor::rtf::reader
