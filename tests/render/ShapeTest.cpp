@@ -274,5 +274,47 @@ TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
     EXPECT_LT(Ink(header, 1).darkness(2, 0.63, 6, 0.7), 0.02);
 }
 
+TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
+    const std::string body =
+        "Opening\\par"
+        // Two paragraphs with the same frame make one two-inch box at the right margin.
+        "\\pard\\phmrg\\pvpara\\posxr\\posy0\\absw2880 Sidebar\\par"
+        "\\pard\\phmrg\\pvpara\\posxr\\posy0\\absw2880 More\\par"
+        "\\pard Anchor\\par"
+        "\\pard\\phpg\\pvpg\\posx1000\\posy12000\\absw3000 Placed\\par"
+        // Text goes above and below an exact inch-high frame.
+        "\\pard\\phmrg\\pvpara\\posy0\\absh-1440\\nowrap Tall\\par"
+        "\\pard Below\\par"
+        "\\pard\\phmrg\\pvmrg\\posxc\\posyb Centred\\par"
+        "\\pard\\dropcapli3\\dropcapt1\\phcol\\pvpara\\posx0\\posy0\\absh-900{\\fs96 D}\\par"
+        "\\pard rop capital\\par";
+    const RenderedPdf pdf = print(page(body,
+                                       "{\\header \\pard\\phpg\\pvpg\\posxr\\posy300"
+                                       "\\absw2000 Logo\\par\\pard Heading\\par}"));
+    const auto find = [&](const char* word) {
+        auto found = pdf.find(word);
+        EXPECT_TRUE(found) << word;
+        return found.value_or(Word{});
+    };
+    EXPECT_EQ(pdf.pages(), 1);
+    const Word opening = find("Opening"), sidebar = find("Sidebar"), more = find("More");
+    const Word anchor = find("Anchor");
+    EXPECT_NEAR(sidebar.xMin, 540 - 144, 1);  // right margin less the frame's width
+    EXPECT_NEAR(more.xMin, sidebar.xMin, 1);
+    EXPECT_NEAR(sidebar.yMin, anchor.yMin, 1);         // at the top of the paragraph after it
+    EXPECT_NEAR(anchor.yMin - opening.yMin, 13.8, 1);  // frames take no room in the flow
+    const Word placed = find("Placed");
+    EXPECT_NEAR(placed.xMin, 50, 1);
+    EXPECT_NEAR(placed.yMin, 600, 1);
+    const Word tall = find("Tall"), below = find("Below");
+    EXPECT_NEAR(below.yMin - tall.yMin, 72, 1);
+    const Word centred = find("Centred");
+    EXPECT_NEAR((centred.xMin + centred.xMax) / 2, 306, 1);  // its own width, centred
+    EXPECT_NEAR(centred.yMax, 720, 3);
+    EXPECT_NEAR(find("Logo").xMin, 612 - 100, 1);
+    EXPECT_NEAR(find("Heading").yMin, 36, 1);  // the header's frame does not push its text
+    EXPECT_TRUE(pdf.find("D") && pdf.find("rop"));
+}
+
 }  // namespace
 }  // namespace vellumor::testing
