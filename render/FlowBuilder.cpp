@@ -229,6 +229,18 @@ int FlowBuilder::limitSpacing(int twips) const {
     return std::clamp(twips, 0, most);
 }
 
+constexpr int kAutoSpacingTwips = 280;
+
+// The room above a paragraph. Word processors add the space after one paragraph to the space
+// before the next (Qt would take the larger). Word's automatic spacing is 14 pt and, as between
+// paragraphs of a web page, overlaps the space above it; there is none before the first
+// paragraph of a flow (the document, a table cell) or of a page it starts.
+int FlowBuilder::spaceAbove(const rtf::ParagraphFormat& format, const FlowState& state) {
+    if (!format.spaceBeforeAuto) return format.spaceBeforeTwips + state.pendingSpaceAfter;
+    if (!state.previous.isValid() || format.pageBreakBefore) return state.pendingSpaceAfter;
+    return std::max(kAutoSpacingTwips, state.pendingSpaceAfter);
+}
+
 QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
                                           const LineContent& line) {
     const Units& units = context_.units;
@@ -240,10 +252,7 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     result.setLeftMargin(units.px(format.leftIndentTwips + extraLeft));
     result.setRightMargin(units.px(format.rightIndentTwips + extraRight));
     result.setTextIndent(units.px(format.firstLineIndentTwips));
-    // Word processors add the space after one paragraph to the space before the next; Qt would
-    // take the larger of the two, so the sum goes before the next paragraph.
-    result.setTopMargin(
-        units.scaled(limitSpacing(format.spaceBeforeTwips + state.pendingSpaceAfter)));
+    result.setTopMargin(units.scaled(limitSpacing(spaceAbove(format, state))));
     result.setBottomMargin(0);
     if (format.lineSpacing == 0)
         setMultipleSpacing(result, 1.0, line.font);
@@ -351,7 +360,8 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         if (const auto* run = std::get_if<rtf::TextRun>(&item)) state.lastFormat = run->format;
     }
     state.previous = cursor.block();
-    state.pendingSpaceAfter = limitSpacing(pf.spaceAfterTwips);
+    state.pendingSpaceAfter =
+        limitSpacing(pf.spaceAfterAuto ? kAutoSpacingTwips : pf.spaceAfterTwips);
 }
 
 void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips) {

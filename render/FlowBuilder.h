@@ -139,6 +139,7 @@ class FlowBuilder {
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);
     int limitSpacing(int twips) const;
+    static int spaceAbove(const rtf::ParagraphFormat& format, const FlowState& state);
     void appendRule(QTextCursor& cursor, FlowState& state);
     void startBlock(QTextCursor& cursor, FlowState& state, const QTextBlockFormat& format,
                     const QTextCharFormat& charFormat);

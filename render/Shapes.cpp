@@ -63,12 +63,33 @@ void paintGroup(QPainter& painter, const rtf::Shape& group, const QRectF& box, c
     }
 }
 
+// fShadow: the shape's silhouette (its outline for a line or an unfilled shape) in
+// shadowColor, offset by shadowOffsetX/Y (2 pt right and down unless given), under the shape.
+void paintShadow(QPainter& painter, const rtf::Shape& shape, const QPainterPath& outline,
+                 bool filled, const Units& units) {
+    if (shapeProperty(shape, "fShadow", 0) == 0) return;
+    QColor color = propertyColor(shape, "shadowColor", QColor(0x80, 0x80, 0x80));
+    color.setAlphaF(std::clamp(shapeProperty(shape, "shadowOpacity", 65536) / 65536.0, 0.0, 1.0));
+    const QPointF offset(units.px(shapeProperty(shape, "shadowOffsetX", 25400) * kTwipsPerEmu),
+                         units.px(shapeProperty(shape, "shadowOffsetY", 25400) * kTwipsPerEmu));
+    const QPainterPath shadow = outline.translated(offset);
+    if (filled) {
+        painter.fillPath(shadow, color);
+    } else {
+        QPen pen = linePen(shape, units);
+        pen.setColor(color);
+        painter.strokePath(shadow, pen);
+    }
+}
+
 void paintOutline(QPainter& painter, const rtf::Shape& shape, const QRectF& box,
                   const Units& units) {
     const QPainterPath outline = shapeOutline(shape, box);
     if (outline.isEmpty()) return;
     const bool line = isLineShape(shape);
-    if (!line && shapeProperty(shape, "fFilled", 1) != 0) {
+    const bool filled = !line && shapeProperty(shape, "fFilled", 1) != 0;
+    paintShadow(painter, shape, outline, filled, units);
+    if (filled) {
         QColor fill = propertyColor(shape, "fillColor", Qt::white);
         fill.setAlphaF(std::clamp(shapeProperty(shape, "fillOpacity", 65536) / 65536.0, 0.0, 1.0));
         painter.fillPath(outline, fill);

@@ -338,6 +338,8 @@ const ControlWordInfo kWords[] = {
     {"fi", K::Value, 0, Op::Fi},
     {"sb", K::Value, 0, Op::Sb},
     {"sa", K::Value, 0, Op::Sa},
+    {"sbauto", K::Value, 1, Op::SbAuto},
+    {"saauto", K::Value, 1, Op::SaAuto},
     {"sl", K::Value, 0, Op::Sl},
     {"slmult", K::Value, 0, Op::SlMult},
     {"tx", K::Value, 0, Op::Tx},

@@ -46,7 +46,7 @@ enum class Op : std::uint16_t {
     CharBg, Super, Sub, NoSuperSub, Up, Dn, ExpndTw, Expnd, CharScaleX, Kerning, CharStyle, FontCharset,
     FontCpg, Red, Green, Blue,
     // paragraph
-    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Sl, SlMult, Tx, Tb, Tqr, Tqc, TqDec, TlDot, TlHyph,
+    Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, SbAuto, SaAuto, Sl, SlMult, Tx, Tb, Tqr, Tqc, TqDec, TlDot, TlHyph,
     TlUl, TlTh, TlEq, TlMDot, Keep, KeepN, PageBb, RtlPar, LtrPar, BrdrT, BrdrL, BrdrB, BrdrR,
     BrdrBtw, Box, BrdrS, BrdrDb, BrdrTh, BrdrDot, BrdrDash, BrdrDashDot, BrdrTriple, BrdrWavy,
     BrdrInset, BrdrOutset, BrdrNone, BrdrW, BrSp, BrdrCf, CbPat, CfPat, Shading, ParaStyle,

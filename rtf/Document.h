@@ -99,6 +99,8 @@ struct ParagraphFormat {
     Alignment alignment = Alignment::Left;
     int leftIndentTwips = 0, rightIndentTwips = 0, firstLineIndentTwips = 0;  // \li \ri \fi
     int spaceBeforeTwips = 0, spaceAfterTwips = 0;                            // \sb \sa
+    bool spaceBeforeAuto = false,
+         spaceAfterAuto = false;       // \sbauto1 \saauto1: Word's own, not \sb \sa
     int lineSpacing = 0;               // \sl: 0 auto; >0 at least; <0 exactly (twips)
     bool lineSpacingMultiple = false;  // \slmult1: \sl is in 240ths of a line
     std::vector<TabStop> tabs;

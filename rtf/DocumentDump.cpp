@@ -129,6 +129,8 @@ std::string paragraphFormat(const ParagraphFormat& f) {
     num("fi", f.firstLineIndentTwips);
     num("sb", f.spaceBeforeTwips);
     num("sa", f.spaceAfterTwips);
+    if (f.spaceBeforeAuto) out += " sbauto";
+    if (f.spaceAfterAuto) out += " saauto";
     num("sl", f.lineSpacing);
     if (f.lineSpacingMultiple) out += " slmult";
     if (!f.tabs.empty()) {

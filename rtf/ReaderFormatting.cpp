@@ -131,6 +131,8 @@ bool Reader::applyParagraphWord(const ControlWordInfo& info, bool on, int p,
         case Op::Fi: s.para.firstLineIndentTwips = clampTwipsW(p); return true;
         case Op::Sb: s.para.spaceBeforeTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::Sa: s.para.spaceAfterTwips = clampW(p, 0, kMaxTwips); return true;
+        case Op::SbAuto: s.para.spaceBeforeAuto = p != 0; return true;
+        case Op::SaAuto: s.para.spaceAfterAuto = p != 0; return true;
         case Op::Sl:
             s.para.lineSpacing = p == 1000 ? 0 : clampW(p, -kMaxTwips, kMaxTwips);
             return true;

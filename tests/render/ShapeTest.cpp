@@ -67,7 +67,7 @@ RenderedPdf print(const std::string& rtf) {
 
 TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
     // A black rectangle 1-2 inches from the page's corner, an ellipse 3-5 inches across, a line,
-    // and a group whose two children sit in its left and right quarters.
+    // a group whose two children sit in its left and right quarters, and a shadowed square.
     const std::string body =
         shape("\\shpleft1440\\shptop1440\\shpright2880\\shpbottom2880\\shpbxpage\\shpbypage",
               prop("shapeType", "1") + kBlackFill) +
@@ -81,7 +81,11 @@ TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
                       prop("relRight", "100") + prop("relBottom", "100")) +
         shape("", prop("shapeType", "1") + kBlackFill + prop("relLeft", "300") +
                       prop("relTop", "0") + prop("relRight", "400") + prop("relBottom", "100")) +
-        "}}" + "Anchor\\par";
+        "}}" +
+        shape("\\shpleft1440\\shptop10080\\shpright2880\\shpbottom11520\\shpbxpage\\shpbypage",
+              prop("shapeType", "1") + kBlackFill + prop("fShadow", "1") +
+                  prop("shadowOffsetX", "114300") + prop("shadowOffsetY", "114300")) +
+        "Anchor\\par";
     const RenderedPdf pdf = print(page(body));
     const Ink ink(pdf, 1);
     EXPECT_GT(ink.darkness(1.1, 1.1, 1.9, 1.9), 0.9);   // rectangle
@@ -91,6 +95,10 @@ TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
     EXPECT_GT(ink.darkness(1.1, 5.1, 1.9, 5.9), 0.9);   // group: left child
     EXPECT_LT(ink.darkness(2.6, 5.1, 3.9, 5.9), 0.05);  // group: the gap
     EXPECT_GT(ink.darkness(4.1, 5.1, 4.9, 5.9), 0.9);   // group: right child
+    // A shadow, gray, an eighth of an inch right of and below its shape.
+    EXPECT_NEAR(ink.darkness(2.03, 7.3, 2.1, 7.9), 0.5, 0.1);
+    EXPECT_NEAR(ink.darkness(1.3, 8.03, 1.9, 8.1), 0.5, 0.1);
+    EXPECT_LT(ink.darkness(2.2, 7.3, 2.4, 7.9), 0.05);
 }
 
 TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {

@@ -65,6 +65,25 @@ TEST(TextLayout, SpaceBeforeAndAfterAddUpAndTheFirstParagraphKeepsItsSpace) {
     EXPECT_NEAR(broken->yMin, top->yMin, 0.3);  // kept after a page break too
 }
 
+TEST(TextLayout, AutomaticSpacingIsFourteenPointsExceptAtTheTopOfAFlow) {
+    rtf::ParagraphFormat autoBoth, autoBreaking;
+    autoBoth.spaceBeforeAuto = autoBoth.spaceAfterAuto = true;
+    autoBoth.spaceBeforeTwips = 600;  // not used with automatic spacing
+    autoBreaking.spaceBeforeAuto = autoBreaking.pageBreakBefore = true;
+    const RenderedPdf pdf(
+        document({block(paragraph("First", autoBoth)), block(paragraph("Second", autoBoth)),
+                  block(paragraph("Plain")), block(paragraph("Broken", autoBreaking))}));
+    const RenderedPdf plain(document({block(paragraph("First"))}));
+    const auto first = pdf.find("First"), second = pdf.find("Second"), after = pdf.find("Plain");
+    const auto broken = pdf.find("Broken"), unspaced = plain.find("First");
+    ASSERT_TRUE(first && second && after && broken && unspaced);
+    const double line = 12 * 2355.0 / 2048;
+    EXPECT_NEAR(first->yMin, unspaced->yMin, 0.3);
+    EXPECT_NEAR(second->yMin - first->yMin, line + 14, 0.3);  // overlapping, as on the web
+    EXPECT_NEAR(after->yMin - second->yMin, line + 14, 0.3);
+    EXPECT_NEAR(broken->yMin, unspaced->yMin, 0.3);
+}
+
 TEST(TextLayout, LetterSpacingScalingAndUnderlineKinds) {
     rtf::CharFormat mono, spaced, scaled, words, single, doubled, thick;
     mono.fontFamily = "Courier New";  // 0.6 em a letter: 7.2 pt at 12 pt
