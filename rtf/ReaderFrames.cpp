@@ -121,13 +121,24 @@ bool Reader::collectFrameParagraph(Story& story, Paragraph& paragraph, int level
     return true;
 }
 
-// Frames that no paragraph follows are anchored in an empty one of their own.
+// Frames that no paragraph follows (before a page or column break, a table or the story's end)
+// are anchored in an empty one of their own, which takes the breaks written before them.
 void Reader::flushFrames(Story& story) {
     if (story.pendingFrames.empty()) return;
     Paragraph anchor;
+    anchor.format.pageBreakBefore = std::exchange(story.pageBreakPending, false);
+    anchor.format.columnBreakBefore = std::exchange(story.columnBreakPending, false);
     anchor.shapes = std::move(story.pendingFrames);
     story.pendingFrames.clear();
     story.levels[0].blocks.push_back(Block{std::move(anchor)});
+}
+
+// Frames written before a page or column break stay on the page (column) they were written on,
+// after any table before them.
+void Reader::flushFramesBeforeBreak(std::size_t offset) {
+    if (story().pendingFrames.empty()) return;
+    closeLevelsAbove(story(), 0, offset);
+    flushFrames(story());
 }
 
 }  // namespace vellumor::rtf::reader

@@ -319,6 +319,7 @@ class Reader {
     bool applyFrameWord(const ControlWordInfo& info, int p);
     bool collectFrameParagraph(Story& story, Paragraph& paragraph, int level);
     void flushFrames(Story& story);
+    void flushFramesBeforeBreak(std::size_t offset);
     bool applyTabWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyTableWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyCellWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);

@@ -146,11 +146,13 @@ bool Reader::applyBreakWord(const ControlWordInfo& info, bool /*on*/, int /*p*/,
         case Op::Column:
             if (s.dest != Dest::Body) return true;
             if (!story().para.content.empty()) finishParagraph(true, offset);
+            flushFramesBeforeBreak(offset);
             story().columnBreakPending = true;
             return true;
         case Op::Page:
             if (s.dest != Dest::Body) return true;
             if (!story().para.content.empty()) finishParagraph(true, offset);
+            flushFramesBeforeBreak(offset);
             story().pageBreakPending = true;
             return true;
         case Op::Sect:

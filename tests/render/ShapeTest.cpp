@@ -322,6 +322,14 @@ TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
     EXPECT_NEAR(find("Logo").xMin, 612 - 100, 1);
     EXPECT_NEAR(find("Heading").yMin, 36, 1);  // the header's frame does not push its text
     EXPECT_TRUE(pdf.find("D") && pdf.find("rop"));
+
+    // Page-placed frames with no body text between them stay on the page they were written on.
+    const RenderedPdf paged =
+        print(page("\\pard\\phpg\\pvpg\\posx1440\\posy1440 One\\page"
+                   "\\pard\\phpg\\pvpg\\posx1440\\posy1440 Two\\par"));
+    ASSERT_TRUE(paged.find("One") && paged.find("Two"));
+    EXPECT_EQ(paged.find("One")->page, 1);
+    EXPECT_EQ(paged.find("Two")->page, 2);
 }
 
 }  // namespace
