@@ -141,8 +141,20 @@ void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, in
 
 QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Units& units) {
     using From = rtf::Shape::From;
-    const qreal width = units.px(shape.rightTwips - shape.leftTwips);
-    const qreal height = units.px(shape.bottomTwips - shape.topTwips);
+    // pctHoriz / pctVert (tenths of a percent): a size relative to the margin or the page
+    // (sizerelh / sizerelv 0 or 1), which Word prefers to the written box.
+    const long long pctHoriz = shapeProperty(shape, "pctHoriz", 0);
+    const long long pctVert = shapeProperty(shape, "pctVert", 0);
+    const qreal width =
+        pctHoriz > 0 && pctHoriz <= 1000
+            ? (shapeProperty(shape, "sizerelh", 0) == 1 ? frame.page : frame.margin).width() *
+                  pctHoriz / 1000.0
+            : units.px(shape.rightTwips - shape.leftTwips);
+    const qreal height =
+        pctVert > 0 && pctVert <= 1000
+            ? (shapeProperty(shape, "sizerelv", 0) == 1 ? frame.page : frame.margin).height() *
+                  pctVert / 1000.0
+            : units.px(shape.bottomTwips - shape.topTwips);
     const From horizontal = shape.horizontalFrom;
     const qreal x0 = horizontal == From::Page     ? frame.page.left()
                      : horizontal == From::Margin ? frame.margin.left()

@@ -67,7 +67,8 @@ RenderedPdf print(const std::string& rtf) {
 
 TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
     // A black rectangle 1-2 inches from the page's corner, an ellipse 3-5 inches across, a line,
-    // a group whose two children sit in its left and right quarters, and a shadowed square.
+    // a group whose two children sit in its left and right quarters, a shadowed square and a
+    // rectangle sized by a share of the margin.
     const std::string body =
         shape("\\shpleft1440\\shptop1440\\shpright2880\\shpbottom2880\\shpbxpage\\shpbypage",
               prop("shapeType", "1") + kBlackFill) +
@@ -85,6 +86,8 @@ TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
         shape("\\shpleft1440\\shptop10080\\shpright2880\\shpbottom11520\\shpbxpage\\shpbypage",
               prop("shapeType", "1") + kBlackFill + prop("fShadow", "1") +
                   prop("shadowOffsetX", "114300") + prop("shadowOffsetY", "114300")) +
+        shape("\\shpleft1440\\shptop12960\\shpright2880\\shpbottom13680\\shpbxpage\\shpbypage",
+              prop("shapeType", "1") + kBlackFill + prop("pctHoriz", "500")) +
         "Anchor\\par";
     const RenderedPdf pdf = print(page(body));
     const Ink ink(pdf, 1);
@@ -99,6 +102,9 @@ TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
     EXPECT_NEAR(ink.darkness(2.03, 7.3, 2.1, 7.9), 0.5, 0.1);
     EXPECT_NEAR(ink.darkness(1.3, 8.03, 1.9, 8.1), 0.5, 0.1);
     EXPECT_LT(ink.darkness(2.2, 7.3, 2.4, 7.9), 0.05);
+    // pctHoriz: half the margin's 6.5 inches wide, not the written inch.
+    EXPECT_GT(ink.darkness(3.5, 9.1, 4.2, 9.4), 0.9);
+    EXPECT_LT(ink.darkness(4.3, 9.1, 4.6, 9.4), 0.05);
 }
 
 TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {
