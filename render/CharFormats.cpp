@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 
 #include <algorithm>
 #include <array>
@@ -101,10 +102,32 @@ QString FontResolver::family(const std::string& rtfFontName) {
     const QString key = QString::fromStdString(rtfFontName);
     auto found = cache_.constFind(key);
     if (found != cache_.constEnd()) return *found;
-    const QString family =
-        rtfFontName.empty() ? defaultFontFamily() : mappedFontFamily(rtfFontName);
+    QString family = rtfFontName.empty() ? defaultFontFamily() : mappedFontFamily(rtfFontName);
+    if (family == key.trimmed() && !QFontDatabase::hasFamily(family)) {
+        const QString hinted = fromHints(rtfFontName);
+        if (!hinted.isEmpty()) family = hinted;
+    }
     cache_.insert(key, family);
     return family;
+}
+
+// A face that is neither mapped nor installed: its alternative name when that one is, else a
+// face of the look the font table gives (monospace, serif, sans serif); empty without hints.
+QString FontResolver::fromHints(const std::string& rtfFontName) const {
+    if (!hints_) return {};
+    const auto found = hints_->find(rtfFontName);
+    if (found == hints_->end()) return {};
+    const rtf::FontHints& hints = found->second;
+    if (!hints.alternative.empty()) {
+        const QString alternative = mappedFontFamily(hints.alternative);
+        if (QFontDatabase::hasFamily(alternative)) return alternative;
+    }
+    switch (hints.look) {
+        case rtf::FontHints::Look::Monospace: return mappedFontFamily("Courier New");
+        case rtf::FontHints::Look::Serif: return mappedFontFamily("Times New Roman");
+        case rtf::FontHints::Look::Sans: return mappedFontFamily("Arial");
+        default: return {};
+    }
 }
 
 QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, const Units& units) {

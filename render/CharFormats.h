@@ -4,6 +4,7 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <map>
 #include <string>
 
 #include "render/Units.h"
@@ -15,9 +16,13 @@ namespace vellumor::render {
 class FontResolver {
   public:
     QString family(const std::string& rtfFontName);
+    // The document's font table hints, used for names that are neither known nor installed.
+    void setHints(const std::map<std::string, rtf::FontHints>* hints) { hints_ = hints; }
 
   private:
+    QString fromHints(const std::string& rtfFontName) const;
     QHash<QString, QString> cache_;
+    const std::map<std::string, rtf::FontHints>* hints_ = nullptr;
 };
 
 // Underlines Qt cannot draw (double, thick): Qt draws the single rule and the decorations add

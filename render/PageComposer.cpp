@@ -28,7 +28,9 @@ Composer::Composer(const rtf::Document& document, QPdfWriter& writer,
       writer_(writer),
       units_(writer.logicalDpiY(), qt_defaultDpiY()),
       warnings_(warnings),
-      chrome_(chromeOfSections(document)) {}
+      chrome_(chromeOfSections(document)) {
+    fonts_.setHints(&document.fontHints);
+}
 
 qreal pageShift(const PageRun& run, int layoutPage) {
     const auto page = static_cast<std::size_t>(layoutPage);

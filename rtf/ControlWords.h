@@ -72,6 +72,8 @@ enum class Op : std::uint16_t {
     // note numbering: the document's (\ftn, \aftn) and the section's (\sftn, \saftn)
     FtnFormat, FtnRestart, FtnStart, AftnFormat, AftnRestart, AftnStart, SFtnFormat,
     SFtnRestart, SFtnStart, SAftnFormat, SAftnRestart, SAftnStart,
+    // font table hints
+    FontAlt, Panose, FontKind, FontPitch,
 };
 // clang-format on
 

@@ -330,11 +330,22 @@ struct DocumentInfo {
     std::string title, subject, author, company;
 };
 
+// What the font table says of a face beside its name, for when that face is not installed:
+// \falt, and the look from \panose (its serif style), \froman / \fswiss / \fmodern and
+// \fprq1 (fixed pitch).
+struct FontHints {
+    enum class Look { Unknown, Serif, Sans, Monospace };
+    std::string alternative;
+    Look look = Look::Unknown;
+    friend bool operator==(const FontHints&, const FontHints&) = default;
+};
+
 struct Document {
     std::vector<Section> sections;  // at least one once read
     bool facingPages = false;       // \facingp: left and right headers differ
     int defaultTabTwips = 720;      // \deftab
     DocumentInfo info;
+    std::map<std::string, FontHints> fontHints;  // by font name, for fonts that give any
     std::vector<ReadWarning> warnings;
 };
 

@@ -24,6 +24,14 @@ bool Reader::destinationTables(const ControlWordInfo& info, std::size_t offset) 
     const Dest dest = s.dest;
     switch (info.op) {
         case Op::SkipDest: startSkip(offset); return true;
+        case Op::FontAlt:
+        case Op::Panose:
+            if (s.dest != Dest::FontTable) {
+                startSkip(offset);
+                return true;
+            }
+            s.dest = info.op == Op::FontAlt ? Dest::FontAlt : Dest::Panose;
+            return true;
         case Op::FontTable:
             s.dest = Dest::FontTable;
             s.closes |= kCloseFontTable;

@@ -253,6 +253,25 @@ void Reader::resolveFont(FontDef& font) const {
     font.codePage = cp == 0 ? docCodePage_ : cp;
 }
 
+namespace {
+
+// The look a font table entry gives, for a face that is not installed: fixed pitch first, then
+// PANOSE's serif style (its second byte: 2-10 serifs, 11-15 sans serif, for Latin text faces),
+// then the family word.
+FontHints::Look lookOf(const FontDef& font) {
+    using Look = FontHints::Look;
+    if (font.pitch == 1 || font.family == 3) return Look::Monospace;
+    if (font.panose.size() >= 4) {
+        const int kind = std::stoi(font.panose.substr(0, 2), nullptr, 16);
+        const int serif = std::stoi(font.panose.substr(2, 2), nullptr, 16);
+        if (kind == 2 && serif >= 2 && serif <= 10) return Look::Serif;
+        if (kind == 2 && serif >= 11 && serif <= 15) return Look::Sans;
+    }
+    return font.family == 1 ? Look::Serif : font.family == 2 ? Look::Sans : Look::Unknown;
+}
+
+}  // namespace
+
 void Reader::finishFontEntry() {
     if (fontEntryIndex_ < 0) return;
     std::string name = fontEntryBytes_;
@@ -270,6 +289,11 @@ void Reader::finishFontEntry() {
     fontEntry_.wingdings = fontEntry_.symbol && (lower.find("WINGDINGS") != std::string::npos ||
                                                  lower.find("WEBDINGS") != std::string::npos);
     if (fonts_.size() < 100000) fonts_[fontEntryIndex_] = fontEntry_;
+    const std::size_t hex = fontEntry_.panose.find_first_not_of("0123456789abcdefABCDEF");
+    if (hex != std::string::npos) fontEntry_.panose.resize(hex);
+    FontHints hints{trim(fontEntry_.alternative), lookOf(fontEntry_)};
+    if (!fontEntry_.name.empty() && hints != FontHints{} && doc_.fontHints.size() < 10000)
+        doc_.fontHints.emplace(fontEntry_.name, std::move(hints));
     fontEntryIndex_ = -1;
     fontEntry_ = FontDef{};
     fontEntryBytes_.clear();
@@ -313,6 +337,8 @@ void Reader::applyFontTableWord(const ControlWordInfo& info, int p) {
             resolveFont(fontEntry_);
             s.codePage = fontEntry_.codePage == kCodePageSymbol ? 1252 : fontEntry_.codePage;
             return;
+        case Op::FontKind: fontEntry_.family = p; return;
+        case Op::FontPitch: fontEntry_.pitch = p; return;
         case Op::U: return;
         default: return;
     }

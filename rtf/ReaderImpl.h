@@ -55,6 +55,8 @@ enum class Dest : std::uint8_t {
     Info,
     InfoField,
     FieldInst,
+    FontAlt,
+    Panose,
     Pict,
     ListText,
     PnTextBefore,
@@ -173,6 +175,9 @@ struct FontDef {
     int codePage = 0;  // resolved
     bool symbol = false;
     bool wingdings = false;
+    std::string alternative, panose;  // \falt, \panose (hex digits)
+    int family = 0;                   // \fnil 0, \froman 1, \fswiss 2, \fmodern 3
+    int pitch = 0;                    // \fprq: 1 fixed, 2 variable
 };
 
 struct LevelUnit {

@@ -167,6 +167,8 @@ std::string* Reader::textSink() {
         case Dest::FieldInst: return fields_.empty() ? nullptr : &fields_.back().instruction;
         case Dest::ShapeName: return &shapeName_;
         case Dest::FontTable: return &fontEntryBytes_;
+        case Dest::FontAlt: return &fontEntry_.alternative;
+        case Dest::Panose: return &fontEntry_.panose;
         default: return nullptr;
     }
 }

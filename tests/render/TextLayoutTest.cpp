@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "RenderSupport.h"
+#include "rtf/Reader.h"
 
 namespace vellumor::testing {
 namespace {
@@ -41,6 +42,25 @@ TEST(TextLayout, SingleLinesOfEveryStandInFaceAreAsTallAsTheFaceSays) {
     EXPECT_NEAR(linePitch("Calibri", 22, atLeast), 16, 0.15);
     EXPECT_NEAR(linePitch("Calibri", 22, atLeastLess), 11 * 2500.0 / 2048, 0.15);
     EXPECT_NEAR(linePitch("Arial", 22, oneAndAHalf), 1.5 * 11 * 2355 / 2048, 0.15);
+}
+
+TEST(TextLayout, FacesNotInstalledFollowTheFontTablesHints) {
+    // Fixed pitch, PANOSE serif styles, and an alternative name that is installed.
+    const rtf::Document doc = rtf::readRtf(
+        R"({\rtf1\ansi{\fonttbl{\f1\fnil\fprq1 Zyx Code;})"
+        R"({\f2\fnil{\*\panose 020b0604020202020204}Qwv Grotesk;})"
+        R"({\f3\fswiss{\*\panose 02020603050405020304}Qwv Antiqua;})"
+        R"({\f4\froman{\*\falt Courier New}Qwv Type;}})"
+        R"(\f1 iiiiiiiiii\par MMMMMMMMMM\par\f2 Grotesk\par\f3 Antiqua\par\f4 iiiiiiiiii\par})");
+    const RenderedPdf pdf(doc);
+    const std::vector<Word> words = pdf.words();
+    ASSERT_EQ(words.size(), 5u) << pdf.text();
+    EXPECT_NEAR(words[0].xMax - words[0].xMin, 72, 0.5);  // 0.6 em a letter at 12 pt
+    EXPECT_NEAR(words[1].xMax - words[1].xMin, 72, 0.5);
+    EXPECT_NEAR(words[4].xMax - words[4].xMin, 72, 0.5);
+    const std::string fonts = commandOutput("pdffonts '" + pdf.path() + "'");
+    EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
 }
 
 TEST(TextLayout, SpaceBeforeAndAfterAddUpAndTheFirstParagraphKeepsItsSpace) {
