@@ -118,6 +118,7 @@ void Reader::finishDocument() {
     if (highSurrogate_) {
         highSurrogate_.reset();
     }
+    documentEnded_ = true;
     endSection(input_.size());
     if (doc_.sections.size() > 1 && doc_.sections.back().blocks.empty()) doc_.sections.pop_back();
     // Word writes \headerr / \footerr for the one header of a document without \facingp;

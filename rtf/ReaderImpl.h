@@ -412,6 +412,10 @@ class Reader {
     int docCodePage_ = 1252;
     int defaultFont_ = -1;
     std::unordered_map<int, FontDef> fonts_;
+    // The body paragraph's format where its text last came: a last paragraph without \par ends
+    // after the groups that set its format have closed.
+    std::optional<ParagraphFormat> lastTextFormat_;
+    bool documentEnded_ = false;
     FontDef fontEntry_;
     int fontEntryIndex_ = -1;
     std::string fontEntryBytes_;

@@ -107,7 +107,9 @@ void Reader::finishParagraph(bool force, std::size_t offset) {
     if (!force && story.para.content.empty() && story.para.shapes.empty()) return;
     Paragraph paragraph = std::move(story.para);
     story.para = Paragraph{};
-    paragraph.format = resolvedParagraphFormat();
+    const bool openAtEnd = documentEnded_ && &story == &stories_[0] && lastTextFormat_;
+    paragraph.format = openAtEnd ? *lastTextFormat_ : resolvedParagraphFormat();
+    if (&story == &stories_[0]) lastTextFormat_.reset();
     paragraph.marker = markerFor(paragraph);
     const int level = paragraphLevel();
     if (collectFrameParagraph(story, paragraph, level)) {

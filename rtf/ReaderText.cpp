@@ -226,6 +226,7 @@ void Reader::emitBodyText(std::string_view utf8) {
         return;
     }
     Story& story = stories_[static_cast<std::size_t>(s.story)];
+    if (s.story == 0) lastTextFormat_ = resolvedParagraphFormat();
     auto& content = story.para.content;
     const std::string* link = currentLink();
     if (!content.empty()) {
