@@ -20,13 +20,16 @@ namespace vellumor::render {
 
 namespace {
 
-Qt::Alignment toQtAlignment(rtf::Alignment alignment) {
-    // Absolute, so that a right-to-left paragraph keeps the side the writer chose.
+// Absolute, so that the side is the one the writer meant: in a right-to-left paragraph "left"
+// is the paragraph's start, its right side.
+Qt::Alignment toQtAlignment(rtf::Alignment alignment, bool rightToLeft) {
+    const Qt::Alignment start = rightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const Qt::Alignment end = rightToLeft ? Qt::AlignLeft : Qt::AlignRight;
     switch (alignment) {
         case rtf::Alignment::Center: return Qt::AlignHCenter;
-        case rtf::Alignment::Right: return Qt::AlignRight | Qt::AlignAbsolute;
+        case rtf::Alignment::Right: return end | Qt::AlignAbsolute;
         case rtf::Alignment::Justify: return Qt::AlignJustify;
-        default: return Qt::AlignLeft | Qt::AlignAbsolute;
+        default: return start | Qt::AlignAbsolute;
     }
 }
 
@@ -83,6 +86,19 @@ std::optional<rtf::CharFormat> emptyParagraphFormat(const rtf::Paragraph& paragr
         if (const auto* run = std::get_if<rtf::TextRun>(&item)) return run->format;
     if (paragraph.marker) return paragraph.marker->format;
     return std::nullopt;
+}
+
+// A run written against its paragraph's direction (\rtlch in a left-to-right paragraph, \ltrch
+// in a right-to-left one) is embedded in its own direction, so that its spaces and punctuation
+// stay with it as in word processors; Qt's bidi algorithm then orders the line.
+QString withRunDirection(const QString& text, rtf::CharFormat::Direction direction,
+                         bool rightToLeftParagraph) {
+    using Direction = rtf::CharFormat::Direction;
+    if (direction == Direction::Default ||
+        (direction == Direction::RightToLeft) == rightToLeftParagraph)
+        return text;
+    const QChar embedding(direction == Direction::RightToLeft ? 0x202B : 0x202A);
+    return embedding + text + QChar(0x202C);
 }
 
 // Words-only underline: the spaces and tabs between the words stay bare.
@@ -162,6 +178,7 @@ void FlowBuilder::finishFlow(FlowState& state) {
     }
     state.previous = QTextBlock();
     state.pendingSpaceAfter = 0;
+    state.previousStyle = -1;
 }
 
 // Multiple line spacing grows each line by a share of its font's height. Qt's proportional
@@ -234,11 +251,15 @@ constexpr int kAutoSpacingTwips = 280;
 // The room above a paragraph. Word processors add the space after one paragraph to the space
 // before the next (Qt would take the larger). Word's automatic spacing is 14 pt and, as between
 // paragraphs of a web page, overlaps the space above it; there is none before the first
-// paragraph of a flow (the document, a table cell) or of a page it starts.
+// paragraph of a flow (the document, a table cell) or of a page it starts. Between paragraphs
+// of one style, one that asks for it (\contextualspace) leaves its own space out.
 int FlowBuilder::spaceAbove(const rtf::ParagraphFormat& format, const FlowState& state) {
-    if (!format.spaceBeforeAuto) return format.spaceBeforeTwips + state.pendingSpaceAfter;
-    if (!state.previous.isValid() || format.pageBreakBefore) return state.pendingSpaceAfter;
-    return std::max(kAutoSpacingTwips, state.pendingSpaceAfter);
+    const bool sameStyle = state.previousStyle == format.styleIndex;
+    const int after = sameStyle && state.previousContextualSpace ? 0 : state.pendingSpaceAfter;
+    if (sameStyle && format.contextualSpace) return after;
+    if (!format.spaceBeforeAuto) return format.spaceBeforeTwips + after;
+    if (!state.previous.isValid() || format.pageBreakBefore) return after;
+    return std::max(kAutoSpacingTwips, after);
 }
 
 QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
@@ -247,10 +268,18 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     const bool topLevel = state.depth == 0;
     const int extraLeft = topLevel ? extraLeftTwips_ : 0;
     const int extraRight = topLevel ? extraRightTwips_ : 0;
+    // A right-to-left paragraph's indents mirror: \li is its start's, on the right. The
+    // section's extra indents stay on their sides.
+    const bool rightToLeft = format.rightToLeft;
+    const int startExtra = rightToLeft ? extraRight : extraLeft;
+    const int leftIndent =
+        (rightToLeft ? format.rightIndentTwips : format.leftIndentTwips) + extraLeft;
+    const int rightIndent =
+        (rightToLeft ? format.leftIndentTwips : format.rightIndentTwips) + extraRight;
     QTextBlockFormat result;
-    result.setAlignment(toQtAlignment(format.alignment));
-    result.setLeftMargin(units.px(format.leftIndentTwips + extraLeft));
-    result.setRightMargin(units.px(format.rightIndentTwips + extraRight));
+    result.setAlignment(toQtAlignment(format.alignment, rightToLeft));
+    result.setLeftMargin(units.px(leftIndent));
+    result.setRightMargin(units.px(rightIndent));
     result.setTextIndent(units.px(format.firstLineIndentTwips));
     result.setTopMargin(units.scaled(limitSpacing(spaceAbove(format, state))));
     result.setBottomMargin(0);
@@ -264,10 +293,11 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
         result.setLineHeight(units.scaled(limitSpacing(-format.lineSpacing)),
                              QTextBlockFormat::FixedHeight);
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
-    result.setTabPositions(qtTabs(tabs, format, extraLeft, state.widthTwips));
+    // Qt measures tabs from the line's start, on the right in a right-to-left line.
+    result.setTabPositions(qtTabs(tabs, format, startExtra, state.widthTwips));
     if ((format.pageBreakBefore || format.columnBreakBefore) && topLevel)
         result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    if (format.rightToLeft) result.setLayoutDirection(Qt::RightToLeft);
+    result.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (format.shading) {
         const rtf::Color& c = *format.shading;
         result.setBackground(QColor(c.red, c.green, c.blue));
@@ -281,8 +311,8 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
             decoration.tabs.push_back(stop);
         }
         decoration.borders = format.borders;
-        decoration.leftIndentTwips = format.leftIndentTwips + extraLeft;
-        decoration.rightIndentTwips = format.rightIndentTwips + extraRight;
+        decoration.leftIndentTwips = leftIndent;
+        decoration.rightIndentTwips = rightIndent;
         result.setProperty(kDecorationProperty, static_cast<int>(context_.decorations.size()));
         context_.decorations.push_back(std::move(decoration));
     }
@@ -356,15 +386,18 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     const int available = state.widthTwips - pf.leftIndentTwips - pf.rightIndentTwips -
                           std::max(0, pf.firstLineIndentTwips);
     for (const rtf::Inline& item : paragraph.content) {
-        appendInline(cursor, item, available);
+        appendInline(cursor, item, available, pf.rightToLeft);
         if (const auto* run = std::get_if<rtf::TextRun>(&item)) state.lastFormat = run->format;
     }
     state.previous = cursor.block();
     state.pendingSpaceAfter =
         limitSpacing(pf.spaceAfterAuto ? kAutoSpacingTwips : pf.spaceAfterTwips);
+    state.previousStyle = pf.styleIndex;
+    state.previousContextualSpace = pf.contextualSpace;
 }
 
-void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips) {
+void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips,
+                               bool rightToLeftParagraph) {
     if (const auto* run = std::get_if<rtf::TextRun>(&item)) {
         if (run->text.empty()) return;
         QTextCharFormat format = toQtFormat(run->format, context_.fonts, context_.units);
@@ -372,7 +405,8 @@ void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int
             format.setAnchor(true);
             format.setAnchorHref(QString::fromStdString(run->link));
         }
-        const QString text = textForDrawing(run->text, run->format);
+        const QString text = withRunDirection(textForDrawing(run->text, run->format),
+                                              run->format.direction, rightToLeftParagraph);
         addEastAsianFallback(format, text);
         if (run->format.underline == rtf::Underline::Word)
             insertWordsUnderlined(cursor, text, format);

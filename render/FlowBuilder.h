@@ -123,6 +123,10 @@ class FlowBuilder {
         bool blockUnused = true;  // the cursor's block is still empty and unformatted
         QTextBlock previous;      // the last paragraph appended to this flow
         int pendingSpaceAfter = 0;
+        // The last paragraph's style, -1 after anything else, and whether it keeps no space
+        // next to paragraphs of that style (\contextualspace).
+        int previousStyle = -1;
+        bool previousContextualSpace = false;
         std::optional<rtf::CharFormat> lastFormat;
         int widthTwips = 0;
         int depth = 0;
@@ -134,7 +138,8 @@ class FlowBuilder {
                          const CollectedNote* noteMark);
     void alignMarker(const rtf::ListMarker& marker, QTextBlockFormat& format) const;
     void insertSpacer(QTextCursor& cursor, QTextBlockFormat& paragraphFormat);
-    void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips);
+    void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips,
+                      bool rightToLeftParagraph);
     void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture, int availableTwips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);

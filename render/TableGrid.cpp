@@ -71,6 +71,14 @@ std::vector<RowCell> placeRow(const rtf::TableRow& row, int flowWidth) {
         cell.left += shift;
         cell.right += shift;
     }
+    // A right-to-left row (\rtlrow) mirrors: its first cell, its indent and its alignment are
+    // on the right.
+    if (row.rightToLeft) {
+        for (RowCell& cell : placed)
+            cell = RowCell{cell.cell, flowWidth - cell.right, flowWidth - cell.left,
+                           std::move(cell.absorbed)};
+        std::reverse(placed.begin(), placed.end());
+    }
     return placed;
 }
 

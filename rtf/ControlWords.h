@@ -44,13 +44,14 @@ enum class Op : std::uint16_t {
     Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
     UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,
     CharBg, Super, Sub, NoSuperSub, Up, Dn, ExpndTw, Expnd, CharScaleX, Kerning, CharStyle, FontCharset,
+    RtlCh, LtrCh, AssocFont, AssocFontSize,
     FontCpg, Red, Green, Blue,
     // paragraph
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, SbAuto, SaAuto, Sl, SlMult, Tx, Tb, Tqr, Tqc, TqDec, TlDot, TlHyph,
     TlUl, TlTh, TlEq, TlMDot, Keep, KeepN, PageBb, RtlPar, LtrPar, BrdrT, BrdrL, BrdrB, BrdrR,
     BrdrBtw, Box, BrdrS, BrdrDb, BrdrTh, BrdrDot, BrdrDash, BrdrDashDot, BrdrTriple, BrdrWavy,
     BrdrInset, BrdrOutset, BrdrNone, BrdrW, BrSp, BrdrCf, CbPat, CfPat, Shading, ParaStyle,
-    OutlineLevel, InTbl, Itap, Ls, Ilvl,
+    OutlineLevel, InTbl, Itap, Ls, Ilvl, ContextualSpace,
     // paragraph frames
     AbsW, AbsH, PosX, PosY, PosXAlign, PosYAlign, PhMrg, PhPg, PhCol, PvMrg, PvPg, PvPara,
     FrameWrap, DxFrText, DfrmTxtX, DfrmTxtY, DropCapLi,
@@ -65,7 +66,7 @@ enum class Op : std::uint16_t {
     TrBrdrH, TrBrdrV, TrKeepFollow, TrSpdL, TrSpdT, TrSpdR, TrSpdB, TrSpdFL, TrSpdFT,
     TrSpdFR, TrSpdFB, ClPadL, ClPadT, ClPadR, ClPadB, ClPadFL, ClPadFT, ClPadFR,
     ClPadFB, ClCbPat, ClCfPat, ClShdng,
-    ClVertAlT, ClVertAlC, ClVertAlB, ClMgf, ClMrg, ClVmgf, ClVmrg, ClWWidth, ClFtsWidth,
+    RtlRow, LtrRow, ClVertAlT, ClVertAlC, ClVertAlB, ClMgf, ClMrg, ClVmgf, ClVmrg, ClWWidth, ClFtsWidth,
     // pictures
     PngBlip, JpegBlip, EmfBlip, WMetafile, DiBitmap, WBitmap, MacPict, PicW, PicH, PicWGoal,
     PicHGoal, PicScaleX, PicScaleY, PicCropL, PicCropR, PicCropT, PicCropB,

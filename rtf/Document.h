@@ -33,6 +33,9 @@ struct CharFormat {
     int scalePercent = 100;           // \charscalex
     int kerningHalfPoints = 0;        // \kerning: pairs kerned from this size up (drawn always)
     bool symbolFont = false;          // the font uses the symbol charset (\fcharset2)
+    // \rtlch / \ltrch as written (Default: neither). A right-to-left run takes the associated
+    // font and size (\af, \afs) where the document gives them.
+    enum class Direction { Default, LeftToRight, RightToLeft } direction = Direction::Default;
     friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 
@@ -106,7 +109,8 @@ struct ParagraphFormat {
     std::vector<TabStop> tabs;
     bool keepTogether = false, keepWithNext = false, pageBreakBefore = false;
     bool columnBreakBefore = false;  // \column before the paragraph
-    bool rightToLeft = false;
+    bool rightToLeft = false;        // \rtlpar: alignment and indents mirror
+    bool contextualSpace = false;    // \contextualspace: no space next to a paragraph of its style
     Borders borders;
     std::optional<Color> shading;  // \cbpat (with \shading percentage applied)
     int styleIndex = 0;            // \s
@@ -238,6 +242,7 @@ struct TableRow {
     bool header = false;                    // \trhdr: repeated on each page
     bool keepTogether = false;              // \trkeep: not split across pages
     bool keepWithNext = false;              // \trkeepfollow
+    bool rightToLeft = false;               // \rtlrow: the first cell on the right
     int paddingLeftTwips = -1, paddingRightTwips = -1, paddingTopTwips = 0, paddingBottomTwips = 0;
     // \trbrdr*: the borders of cells that give none of their own; `between` is the inside
     // horizontal border (\trbrdrh), insideVertical \trbrdrv.

@@ -73,6 +73,7 @@ std::string charFormat(const CharFormat& f) {
     if (f.scalePercent != 100) add("scale=" + std::to_string(f.scalePercent));
     if (f.kerningHalfPoints != 0) add("kerning=" + std::to_string(f.kerningHalfPoints));
     if (f.symbolFont) add("symbol");
+    if (f.direction == CharFormat::Direction::RightToLeft) add("rtl");
     return out.empty() ? "" : " [" + out + "]";
 }
 
@@ -151,6 +152,7 @@ std::string paragraphFormat(const ParagraphFormat& f) {
     if (f.pageBreakBefore) out += " pagebreak";
     if (f.columnBreakBefore) out += " columnbreak";
     if (f.rightToLeft) out += " rtl";
+    if (f.contextualSpace) out += " contextualspace";
     out += borders(f.borders);
     if (f.shading) out += " shading=" + colorText(*f.shading);
     num("style", f.styleIndex);
@@ -282,6 +284,7 @@ class Dumper {
             if (r.heightTwips) text += " height=" + std::to_string(r.heightTwips);
             if (r.header) text += " header";
             if (r.keepTogether) text += " keep";
+            if (r.rightToLeft) text += " rtl";
             if (r.paddingLeftTwips >= 0) text += " padl=" + std::to_string(r.paddingLeftTwips);
             if (r.paddingRightTwips >= 0) text += " padr=" + std::to_string(r.paddingRightTwips);
             if (r.paddingTopTwips) text += " padt=" + std::to_string(r.paddingTopTwips);

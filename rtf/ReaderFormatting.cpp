@@ -37,6 +37,9 @@ void Reader::plain() {
     State& s = st();
     s.chr = CharFormat{};
     s.font = -1;
+    s.fontSize = 24;
+    s.assocFont = -1;
+    s.assocFontSize = 0;
     s.codePage = docCodePage_;
     if (defaultFont_ >= 0) selectFont(defaultFont_);
 }
@@ -79,7 +82,24 @@ bool Reader::applyFontColorWord(const ControlWordInfo& info, bool on, int p,
     State& s = st();
     switch (info.op) {
         case Op::Font: selectFont(p); return true;
-        case Op::FontSize: s.chr.fontSizeHalfPoints = p <= 0 ? 24 : clampW(p, 2, 3276); return true;
+        case Op::FontSize:
+            s.fontSize = p <= 0 ? 24 : clampW(p, 2, 3276);
+            applyRunFont();
+            return true;
+        case Op::AssocFont:
+            s.assocFont = p;
+            applyRunFont();
+            return true;
+        case Op::AssocFontSize:
+            s.assocFontSize = p <= 0 ? 24 : clampW(p, 2, 3276);
+            applyRunFont();
+            return true;
+        case Op::RtlCh:
+        case Op::LtrCh:
+            s.chr.direction = info.op == Op::RtlCh ? CharFormat::Direction::RightToLeft
+                                                   : CharFormat::Direction::LeftToRight;
+            applyRunFont();
+            return true;
         case Op::ColorFg: s.chr.color = color(p); return true;
         case Op::Highlight: s.chr.highlight = p == 0 ? std::nullopt : color(p); return true;
         case Op::CharBg: s.chr.highlight = p == 0 ? std::nullopt : color(p); return true;
@@ -142,6 +162,7 @@ bool Reader::applyParagraphWord(const ControlWordInfo& info, bool on, int p,
         case Op::PageBb: s.para.pageBreakBefore = on; return true;
         case Op::RtlPar: s.para.rightToLeft = true; return true;
         case Op::LtrPar: s.para.rightToLeft = false; return true;
+        case Op::ContextualSpace: s.para.contextualSpace = true; return true;
         case Op::ParaStyle: s.para.styleIndex = clampW(p, 0, 1000000); return true;
         case Op::OutlineLevel: s.para.outlineLevel = clampW(p, -1, 9); return true;
         case Op::InTbl: s.inTable = true; return true;
@@ -300,8 +321,19 @@ void Reader::finishFontEntry() {
 }
 
 void Reader::selectFont(int index) {
+    st().font = index;
+    applyRunFont();
+}
+
+// A right-to-left run prints in the associated font and size where the document gives them
+// (its bytes decode in that font's code page); any other run in \f and \fs.
+void Reader::applyRunFont() {
     State& s = st();
-    s.font = index;
+    const bool rightToLeft = s.chr.direction == CharFormat::Direction::RightToLeft;
+    s.chr.fontSizeHalfPoints = rightToLeft && s.assocFontSize > 0 ? s.assocFontSize : s.fontSize;
+    const int index =
+        rightToLeft && s.assocFont >= 0 && fonts_.count(s.assocFont) != 0 ? s.assocFont : s.font;
+    if (index < 0) return;  // no font chosen yet: the code page stays the group's
     auto it = fonts_.find(index);
     if (it == fonts_.end()) {
         s.codePage = docCodePage_;

@@ -155,6 +155,8 @@ struct State {
     int story = 0;
     CharFormat chr;
     int font = -1;
+    int fontSize = 24;                      // \fs: what left-to-right runs print at
+    int assocFont = -1, assocFontSize = 0;  // \af \afs: right-to-left runs' (none given: -1, 0)
     int codePage = 1252;
     int uc = 1;
     ParagraphFormat para;
@@ -353,6 +355,7 @@ class Reader {
 
     // --- fonts, colors, styles
     void selectFont(int index);
+    void applyRunFont();
     void finishFontEntry();
     void resolveFont(FontDef& font) const;
     std::optional<Color> color(int index) const;

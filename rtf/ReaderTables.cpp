@@ -159,6 +159,8 @@ bool Reader::applyTableWord(const ControlWordInfo& info, bool on, int p, std::si
         case Op::TrHdr: s.row.props.header = on; return true;
         case Op::TrKeep: s.row.props.keepTogether = on; return true;
         case Op::TrKeepFollow: s.row.props.keepWithNext = on; return true;
+        case Op::RtlRow: s.row.props.rightToLeft = true; return true;
+        case Op::LtrRow: s.row.props.rightToLeft = false; return true;
         case Op::TrSpdL: s.row.props.spacingLeftTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::TrSpdT: s.row.props.spacingTopTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::TrSpdR: s.row.props.spacingRightTwips = clampW(p, 0, kMaxTwips); return true;

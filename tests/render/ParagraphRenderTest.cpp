@@ -120,6 +120,45 @@ TEST(ParagraphRender, SpacingAndExactLineHeight) {
     EXPECT_NEAR(fourth->yMin - opened->yMin, 36, 0.5);
 }
 
+TEST(ParagraphRender, ParagraphsOfOneStyleWithContextualSpacingKeepNoSpaceBetweenThem) {
+    rtf::ParagraphFormat item, other;
+    item.styleIndex = 1;
+    item.spaceBeforeTwips = item.spaceAfterTwips = 240;
+    item.contextualSpace = true;
+    other = item;
+    other.styleIndex = 2;
+    const RenderedPdf pdf(document({block(paragraph("One", item)), block(paragraph("Two", item)),
+                                    block(paragraph("Three", other))}));
+    const auto one = pdf.find("One"), two = pdf.find("Two"), three = pdf.find("Three");
+    ASSERT_TRUE(one && two && three);
+    EXPECT_NEAR(two->yMin - one->yMin, 13.8, 0.5);
+    EXPECT_NEAR(three->yMin - two->yMin, 24 + 13.8, 0.5);  // another style: both spaces
+}
+
+TEST(ParagraphRender, RightToLeftParagraphsMirrorAlignmentIndentsAndTabs) {
+    rtf::ParagraphFormat start, end, tabbed;
+    start.rightToLeft = end.rightToLeft = tabbed.rightToLeft = true;
+    start.leftIndentTwips = 1440;  // from the right
+    end.alignment = rtf::Alignment::Right;
+    tabbed.tabs = {{2880, rtf::TabStop::Kind::Left, rtf::TabStop::Leader::None}};
+    rtf::CharFormat hebrew, latin;
+    hebrew.direction = rtf::CharFormat::Direction::RightToLeft;
+    latin.direction = rtf::CharFormat::Direction::LeftToRight;
+    rtf::Paragraph mixed = paragraph("", start);
+    mixed.content = {run("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D ", hebrew), run("end.", latin)};
+    const RenderedPdf pdf(document({block(mixed), block(paragraph("Ending", end)),
+                                    block(paragraph("First\tSecond", tabbed))}));
+    const double rightEdge = 612 - kLeftMargin;
+    const auto shin = pdf.find("\xD7\xA9"), latinEnd = pdf.find("end.");
+    const auto ending = pdf.find("Ending"), first = pdf.find("First"), second = pdf.find("Second");
+    ASSERT_TRUE(shin && latinEnd && ending && first && second) << pdf.text();
+    EXPECT_NEAR(shin->xMax, rightEdge - 72, 1.0);  // the first letter, at the start: right
+    EXPECT_LT(latinEnd->xMax, shin->xMin);         // the left-to-right run keeps its full stop
+    EXPECT_NEAR(ending->xMin, kLeftMargin, 0.5);
+    EXPECT_NEAR(first->xMax, rightEdge, 0.5);
+    EXPECT_NEAR(second->xMax, rightEdge - 144, 1.0);
+}
+
 TEST(ParagraphRender, PageBreakBeforeStartsANewPageButNeverAnEmptyFirstPage) {
     rtf::ParagraphFormat breaking;
     breaking.pageBreakBefore = true;

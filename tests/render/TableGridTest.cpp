@@ -29,6 +29,18 @@ TEST(TableGrid, MissingBoundariesShareTheWidthAndCentredRowsMove) {
     EXPECT_EQ(grid.edgesTwips.back(), 9000);
 }
 
+TEST(TableGrid, RightToLeftRowsPutTheirFirstCellOnTheRight) {
+    rtf::Table t = table({{"a", "b"}, {"c", "d"}});
+    t.rows[0].rightToLeft = true;
+    const render::TableGrid grid = render::buildTableGrid(t, 9000);
+    EXPECT_EQ(grid.edgesTwips, (std::vector<int>{0, 2000, 4000, 5000, 7000, 9000}));
+    ASSERT_EQ(grid.cells.size(), 4u);
+    EXPECT_EQ(grid.cells[0].cell, &t.rows[0].cells[1]);  // "b" on the left
+    EXPECT_EQ(grid.cells[0].column, 3);
+    EXPECT_EQ(grid.cells[1].column, 4);  // "a" at the right edge
+    EXPECT_EQ(grid.cells[2].column, 0);  // the next row is left to right
+}
+
 TEST(TableGrid, DamagedTablesGetAtMostSixtyThreeColumns) {
     rtf::Table t;
     for (int r = 0; r < 20; ++r) {
