@@ -8,6 +8,9 @@
 #include <map>
 #include <sstream>
 
+#include <QBuffer>
+#include <QImage>
+
 #include "RenderSupport.h"
 #include "rtf/Reader.h"
 
@@ -105,6 +108,32 @@ TEST(ShapeRender, PresetShapesGroupsAndLinesLandInTheirBoxes) {
     // pctHoriz: half the margin's 6.5 inches wide, not the written inch.
     EXPECT_GT(ink.darkness(3.5, 9.1, 4.2, 9.4), 0.9);
     EXPECT_LT(ink.darkness(4.3, 9.1, 4.6, 9.4), 0.05);
+}
+
+TEST(ShapeRender, HorizontalRulePicturesAreThinLinesOfTheirScaledSize) {
+    // Word writes a horizontal rule as a small gray picture scaled to the text's width and a
+    // sliver of its height: it must print as a thin line, never as the picture's own block.
+    QImage gray(4, 4, QImage::Format_RGB32);
+    gray.fill(QColor(96, 96, 96));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    gray.save(&buffer, "PNG");
+    const std::string rule = "{\\pict{\\*\\picprop" + prop("shapeType", "1") +
+                             prop("fHorizRule", "1") + prop("fStandardHR", "1") +
+                             "}\\picscalex936\\picscaley6\\picw1764\\pich882\\picwgoal1000"
+                             "\\pichgoal500\\pngblip " +
+                             png.toHex().toStdString() + "}";
+    const RenderedPdf pdf = print(page("Above\\par\\pard\\qc " + rule + "\\par\\pard Below\\par"));
+    const Ink ink(pdf, 1);
+    const auto above = pdf.find("Above"), below = pdf.find("Below");
+    ASSERT_TRUE(above && below);
+    // Between the two lines, right of the words, ink across the 6.5 inches between the margins
+    // and none past them; the lines stay close: the rule is thin.
+    const double top = above->yMin / 72, bottom = below->yMax / 72;
+    EXPECT_GT(ink.darkness(2.0, top, 7.4, bottom), 0.01);
+    EXPECT_LT(ink.darkness(7.6, top, 8.4, bottom), 0.001);
+    EXPECT_LT(below->yMin - above->yMax, 10.0);
 }
 
 TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {
@@ -263,7 +292,9 @@ TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirC
     std::map<std::string, int> seen;
     for (const Word& word : longer.words()) {
         if (word.text.front() != 'b') continue;
-        if (word.page == 1) EXPECT_LT(word.yMax, note->yMin) << word.text;
+        if (word.page == 1) {
+            EXPECT_LT(word.yMax, note->yMin) << word.text;
+        }
         EXPECT_EQ(++seen[word.text], 1) << word.text;
     }
 }
