@@ -136,6 +136,14 @@ FlowBuilder::LineContent FlowBuilder::lineContent(const rtf::Paragraph& paragrap
     return line;
 }
 
+void setUpLikeFlow(QTextDocument& document, const QTextDocument& flow) {
+    document.documentLayout()->setPaintDevice(flow.documentLayout()->paintDevice());
+    document.setDocumentMargin(0);
+    document.setUndoRedoEnabled(false);
+    document.setDefaultFont(flow.defaultFont());
+    document.setDefaultTextOption(flow.defaultTextOption());
+}
+
 FlowBuilder::FlowBuilder(QTextDocument& document, BuildContext& context)
     : document_(document), context_(context) {}
 

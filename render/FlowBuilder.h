@@ -98,6 +98,10 @@ struct BuildContext {
     std::shared_ptr<TableRowStore> tableRows;   // table rows, drawn by the flow's inline objects
 };
 
+// Sets up a document that holds part of a flow (a table cell, a frame being measured) to lay
+// out as the flow does: the same device, default face and text options, no margin or undo.
+void setUpLikeFlow(QTextDocument& document, const QTextDocument& flow);
+
 class FlowBuilder {
   public:
     FlowBuilder(QTextDocument& document, BuildContext& context);

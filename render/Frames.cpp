@@ -23,11 +23,7 @@ rtf::Shape sizedFrame(const rtf::Shape& frame, const QTextDocument& flow, int co
     const rtf::ParagraphFrame& f = *frame.frame;
     const int maxWidth = f.widthTwips > 0 ? f.widthTwips : std::max(columnWidthTwips, 144);
     QTextDocument text;
-    text.documentLayout()->setPaintDevice(flow.documentLayout()->paintDevice());
-    text.setDocumentMargin(0);
-    text.setUndoRedoEnabled(false);
-    text.setDefaultFont(flow.defaultFont());
-    text.setDefaultTextOption(flow.defaultTextOption());
+    setUpLikeFlow(text, flow);
     text.setPageSize(QSizeF(context.units.px(maxWidth), -1));
     BuildContext measuring(context.units, context.fonts, context.warnings);
     measuring.defaultTabTwips = context.defaultTabTwips;

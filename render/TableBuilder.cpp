@@ -59,11 +59,7 @@ std::shared_ptr<CellText> FlowBuilder::layOutCell(const GridCell& cell, const rt
     auto text = std::make_shared<CellText>();
     text->document = std::make_unique<QTextDocument>();
     QTextDocument& document = *text->document;
-    document.documentLayout()->setPaintDevice(document_.documentLayout()->paintDevice());
-    document.setDocumentMargin(0);
-    document.setUndoRedoEnabled(false);
-    document.setDefaultFont(document_.defaultFont());
-    document.setDefaultTextOption(document_.defaultTextOption());
+    setUpLikeFlow(document, document_);
     const CellPadding padding = paddingOf(cell.cell->format, row);
     const int width = std::max(0, cell.widthTwips - padding.left - padding.right);
     document.setTextWidth(context_.units.px(width));
