@@ -2,7 +2,8 @@
 # Installs what is missing, builds Vellumor and runs every test, then runs the tests that need no
 # window again under AddressSanitizer and UndefinedBehaviorSanitizer (about five more minutes on
 # two cores; VELLUMOR_SANITIZE=0 skips that pass), and last fuzzes the reader and the layout for
-# a minute each (VELLUMOR_FUZZ_SECONDS sets the time, 0 skips it; see tests/fuzz/README.md).
+# a minute (side by side on two cores; VELLUMOR_FUZZ_SECONDS sets the time, 0 skips it; see
+# tests/fuzz/README.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -5,7 +5,8 @@
 #
 #   tests/fuzz/run.sh [SECONDS] [TARGET...]      (targets: rtf_reader_fuzz layout_fuzz)
 #
-# VELLUMOR_FUZZ_KEEP_GOING=1 keeps fuzzing after a finding (one child process at a time) and
+# Targets run side by side when there is a core for each. VELLUMOR_FUZZ_KEEP_GOING=1 keeps
+# fuzzing after a finding (one child process at a time) and
 # lists every finding at the end: for long runs.
 #
 # Seeds: tests/rtf/cases and the shared corpus (VELLUMOR_CORPUS_DIR, else ../shared/corpus
@@ -35,18 +36,17 @@ keep_going=()
 if [ "${VELLUMOR_FUZZ_KEEP_GOING:-0}" = 1 ]; then
   keep_going=(-fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1)
 fi
-failed=()
-for target in "${targets[@]}"; do
+# Runs one target and keeps what it finds; prints its summary, returns non-zero on a finding.
+fuzz_target() {
+  local target=$1 status=0 found=0 finding kept
   mkdir -p "$work/$target"
   echo "fuzz: $target for $seconds s"
   # The time limit is wall-clock: generous beside the slowest seed (under a second), so that only
   # a real hang counts.
-  status=0
   build/fuzz/bin/"$target" -max_total_time="$seconds" -timeout=10 -timeout_exitcode=70 \
     -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "${keep_going[@]}" \
     -artifact_prefix="$work/$target-" "$work/$target" "$work/seeds" >"$work/$target.log" 2>&1 ||
     status=$?
-  found=0
   for finding in "$work/$target"-*; do
     [ -f "$finding" ] || continue
     cp "$finding" tests/fuzz/findings/
@@ -65,10 +65,29 @@ for target in "${targets[@]}"; do
     cp "$work/$target.log" tests/fuzz/findings/"$target.log"
     tail -n 60 "$work/$target.log"
     echo "fuzz: the whole log is tests/fuzz/findings/$target.log"
-    failed+=("$target")
   fi
   grep -E '^stat::number_of_executed_units|^Done |^#[0-9]+: cov' "$work/$target.log" | tail -n 2 || true
-done
+  [ $status -eq 0 ] && [ $found -eq 0 ]
+}
+
+# With a core for each target they run side by side (each is one process): the whole run takes
+# SECONDS, not SECONDS per target. Each target's report is printed whole, in order.
+failed=()
+if [ "$(nproc)" -ge ${#targets[@]} ]; then
+  pids=()
+  for target in "${targets[@]}"; do
+    fuzz_target "$target" >"$work/$target.report" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!targets[@]}"; do
+    wait "${pids[$i]}" || failed+=("${targets[$i]}")
+    cat "$work/${targets[$i]}.report"
+  done
+else
+  for target in "${targets[@]}"; do
+    fuzz_target "$target" || failed+=("$target")
+  done
+fi
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzz: findings in ${failed[*]} (reproduce: build/fuzz/bin/TARGET tests/fuzz/findings/FILE)"
   exit 1
