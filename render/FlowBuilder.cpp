@@ -453,7 +453,8 @@ void FlowBuilder::appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& 
     const int position = cursor.position();
     cursor.insertText(mark, toQtFormat(format, context_.fonts, context_.units));
     if (context_.notes)
-        context_.notes->push_back(CollectedNote{mark, note.endnote, &note, position, numbering});
+        context_.notes->push_back(
+            CollectedNote{mark, note.endnote, &note, position, numbering, &document_, position});
 }
 
 void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes,

@@ -31,6 +31,10 @@ struct CollectedNote {
     const rtf::NoteReference* note = nullptr;
     int position = 0;                               // of the mark in the flow it was met in
     const rtf::NoteNumbering* numbering = nullptr;  // of an automatic number; none: the writer's
+    // The text that holds the mark and where: the flow's own, or a table cell's (whose row then
+    // gives `position`).
+    QTextDocument* markDocument = nullptr;
+    int markPosition = 0;
 };
 
 // What the page fields of a flow show; a flow without values prints the writer's results.

@@ -67,18 +67,25 @@ std::vector<std::size_t> numberNotesPerPage(QTextDocument& body, std::vector<Col
             if (mark != note.mark) changes.emplace_back(index, std::move(mark));
         }
     }
+    // A mark in the flow is where the placement left it; one in a table cell stays where the
+    // cell's text has it.
+    const auto markAt = [&](std::size_t index) {
+        const CollectedNote& note = notes[index];
+        const bool inFlow = !note.markDocument || note.markDocument == &body;
+        return std::pair{inFlow ? &body : note.markDocument,
+                         inFlow ? markPositions[index] : note.markPosition};
+    };
     // From the last mark back, so that a changed length does not move the marks still to do.
     std::sort(changes.begin(), changes.end(), [&](const auto& a, const auto& b) {
-        return markPositions[a.first] > markPositions[b.first];
+        return markAt(a.first).second > markAt(b.first).second;
     });
     std::vector<std::size_t> changed;
     for (auto& [index, mark] : changes) {
         CollectedNote& note = notes[index];
-        QTextCursor cursor(&body);
-        cursor.setPosition(markPositions[index]);
-        cursor.setPosition(markPositions[index] + static_cast<int>(note.mark.size()),
-                           QTextCursor::KeepAnchor);
-        // A mark in a table cell is in the cell's own text (the position is its row's).
+        const auto [document, position] = markAt(index);
+        QTextCursor cursor(document);
+        cursor.setPosition(position);
+        cursor.setPosition(position + static_cast<int>(note.mark.size()), QTextCursor::KeepAnchor);
         if (cursor.selectedText() == note.mark) cursor.insertText(mark, cursor.charFormat());
         note.mark = std::move(mark);
         changed.push_back(index);

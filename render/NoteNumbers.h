@@ -16,9 +16,9 @@ namespace vellumor::render {
 QString noteNumberText(int count, const rtf::NoteNumbering& numbering);
 
 // Footnotes whose numbering restarts on each page (\ftnrstpg) count from the page's first
-// note: their marks in the body (at markPositions, as the placement left them) and in `notes`
-// change to their page's numbers (a mark in a table cell keeps its number in the cell). Returns
-// the indexes of the notes whose mark changed.
+// note: their marks in the body (at markPositions, as the placement left them) or in their
+// table cell, and in `notes`, change to their page's numbers. Returns the indexes of the notes
+// whose mark changed.
 std::vector<std::size_t> numberNotesPerPage(QTextDocument& body, std::vector<CollectedNote>& notes,
                                             const std::vector<int>& markPositions,
                                             const std::vector<FootnoteArea>& pages);

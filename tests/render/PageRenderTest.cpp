@@ -238,6 +238,11 @@ TEST(PageRender, NoteNumbersTakeTheirFormatAndRestartByPageOrSection) {
     rtf::Document doc = document(manyParagraphs(50, "Filler"));
     doc.sections[0].blocks.insert(doc.sections[0].blocks.begin(), block(noted("First")));
     doc.sections[0].blocks.push_back(block(noted("Second")));
+    rtf::Table cellNote = table({{"Cell"}});  // its mark is counted on its row's page, too
+    rtf::NoteReference inCell;
+    inCell.content.push_back(block(paragraph("Note of Cell")));
+    std::get<rtf::Paragraph>(cellNote.rows[0].cells[0].blocks[0].content).content.push_back(inCell);
+    doc.sections[0].blocks.push_back(block(cellNote));
     doc.sections[0].footnotes = {rtf::NoteNumbering::Format::Chicago,
                                  rtf::NoteNumbering::Restart::EachPage, 1};
     doc.sections.push_back(doc.sections[0]);
@@ -250,8 +255,8 @@ TEST(PageRender, NoteNumbersTakeTheirFormatAndRestartByPageOrSection) {
     const std::string text = pdf.text();
     for (const char* expected :
          {"First* and\u2020 and\u2021 and", "Second* and\u2020 and\u2021 and", "*Note of Second",
-          "\u2021Note of Second", "ThirdI andII andIII and", "IIINote of Third",
-          "EndsC andD andE and", "ENote of Ends"})
+          "\u2021Note of Second", "Cell\u00a7", "\u00a7Note of Cell", "ThirdI andII andIII and",
+          "IIINote of Third", "EndsC andD andE and", "ENote of Ends"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const auto second = pdf.find("Second");
     ASSERT_TRUE(second) << text;
