@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "render/PageBreaking.h"
 
@@ -94,20 +95,20 @@ bool setExtraWidth(const QTextBlock& block, qreal extra) {
     return true;
 }
 
-// The paragraph that runs from the page before onto `page` is split where the page starts.
-void splitAtPageStart(QTextDocument& document, int page) {
+// The paragraph that runs from the page before onto `page` is split where the page starts;
+// returns where the new paragraph starts, or -1.
+int splitAtPageStart(QTextDocument& document, int page) {
     const qreal pageHeight = document.pageSize().height();
     const QTextBlock block = blockAtHeight(document, page * pageHeight);
     const QRectF rect = document.documentLayout()->blockBoundingRect(block);
     const QTextLayout* text = block.layout();
     if (!block.isValid() || !inFlow(document, block) || !text ||
         pageOf(rect.top(), pageHeight) >= page)
-        return;
+        return -1;
     for (int line = 1; line < text->lineCount(); ++line)
-        if (pageOf(rect.top() + text->lineAt(line).y(), pageHeight) >= page) {
-            moveLinesToNextPage(document, block, line);
-            return;
-        }
+        if (pageOf(rect.top() + text->lineAt(line).y(), pageHeight) >= page)
+            return moveLinesToNextPage(document, block, line);
+    return -1;
 }
 
 // Widens the paragraphs that start on `page`; more may come up from the next page as they
@@ -142,17 +143,22 @@ QTextBlock blockAtHeight(const QTextDocument& document, qreal y) {
     return document.findBlockByNumber(low);
 }
 
-void widenUnequalColumns(QTextDocument& document, const std::vector<qreal>& extraWidths) {
-    if (extraWidths.empty() || document.pageSize().height() <= 0) return;
-    QElapsedTimer timer;
-    timer.start();
-    for (int page = 0; page < document.pageCount(); ++page) {
-        const bool late = timer.elapsed() > kWideningBudgetMs;
-        splitAtPageStart(document, page);
+std::function<int(int page)> unequalColumnWidening(QTextDocument& document,
+                                                   std::vector<qreal> extraWidths) {
+    if (extraWidths.empty() || document.pageSize().height() <= 0) return {};
+    auto timer = std::make_shared<QElapsedTimer>();
+    auto stopped = std::make_shared<bool>(false);
+    return [&document, extraWidths = std::move(extraWidths), timer, stopped](int page) {
+        if (*stopped) return -1;
+        if (!timer->isValid()) timer->start();
+        const bool late = timer->elapsed() > kWideningBudgetMs;
+        const int split = splitAtPageStart(document, page);
+        // Late: this page and what follows keep the narrowest width.
         widenPage(document, page,
                   late ? 0 : extraWidths[static_cast<std::size_t>(page) % extraWidths.size()]);
-        if (late) return;  // what follows keeps the narrowest width
-    }
+        *stopped = late;
+        return split;
+    };
 }
 
 void reserveRoomAtTop(QTextDocument& document, int pages, qreal room) {

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <functional>
 #include <vector>
 
 namespace vellumor::render {
@@ -22,11 +23,13 @@ struct ColumnPiece {
 // The paragraph the flow is in at `y` (a binary search: paragraphs lie in order down the flow).
 QTextBlock blockAtHeight(const QTextDocument& document, qreal y);
 
-// Unequal columns: the flow is laid out at the narrowest column's width; the paragraphs on each
-// page of the flow are widened by extraWidths[page % columns] (device pixels), a paragraph
-// running on from the page before starting over at the page's width. Gives up (the rest stays
-// at the narrowest width) after a time budget.
-void widenUnequalColumns(QTextDocument& document, const std::vector<qreal>& extraWidths);
+// Unequal columns: the flow is laid out at the narrowest column's width. The function returned
+// gives the paragraphs on a page of the flow extraWidths[page % columns] (device pixels) more,
+// a paragraph running on from the page before starting over at the page's width, and returns
+// where it split that paragraph (or -1). Called for each page in order. After a time budget it
+// stops: the rest keeps the narrowest width.
+std::function<int(int page)> unequalColumnWidening(QTextDocument& document,
+                                                   std::vector<qreal> extraWidths);
 
 // Shortens each of the flow's first `pages` pages by `room` at their foot, moving the lines that
 // stood there to the next page: those pages are printed below `room` of other text.

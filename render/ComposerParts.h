@@ -58,9 +58,14 @@ struct PageRun {
     // The columns of the last sheet, balanced because a run follows on the same sheet; empty:
     // each column is a page of the flow.
     std::vector<std::vector<ColumnPiece>> balanced;
-    qreal endY = 0;             // where the text on the last sheet ends, below the text's top
-    qreal notesAtFoot = 0;      // the footnotes' room at the foot of that last sheet
-    qreal notesBelowStart = 0;  // the room the run before left for its notes on the first sheet
+    qreal endY = 0;  // where the text on the last sheet ends, below the text's top
+    // The footnotes' room at the foot of that last sheet (with those of earlier runs when it is
+    // also the first).
+    qreal notesAtFoot = 0;
+    qreal notesBelowStart = 0;  // the room earlier runs' notes take on the first sheet
+    // Notes stack in the order of their text: the room later runs' notes take under this run's
+    // on its last sheet.
+    qreal notesUnder = 0;
 
     qreal sheetTop(int paperPage) const { return paperPage == 0 ? startY : 0; }
 };
@@ -107,6 +112,7 @@ class Composer {
     Flow buildFootnote(const CollectedNote& note, int widthTwips);
     void drawFootnotes(QPainter& painter, const PageRun& run, int layoutPage, QPointF columnTop);
     void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft, qreal clipWidth);
+    void stackSharedNotes();
     void numberPages();
     void alignVertically(PageRun& run);
     void printRun(QPainter& painter, const PageRun& run, bool& firstPage);

@@ -25,13 +25,13 @@ constexpr qreal kLargestShare = 0.6;
 class Placer {
   public:
     Placer(QTextDocument& document, std::vector<int>& marks, const std::vector<qreal>& heights,
-           qreal separator)
+           const NotePages& pages)
         : document_(document),
           layout_(document.documentLayout()),
           pageHeight_(document.pageSize().height()),
           marks_(marks),
           heights_(heights),
-          separator_(separator) {}
+          pages_(pages) {}
 
     std::vector<FootnoteArea> run();
 
@@ -39,9 +39,14 @@ class Placer {
     int pageOf(qreal y) const { return static_cast<int>(std::floor((y + 0.5) / pageHeight_)); }
     int pageOfMark(std::size_t note) const;
     FootnoteArea areaOf(int page) const;
+    void finish(FootnoteArea& area, int page) const;
+    qreal shortenedBy(int page) const;
+    void shiftMarks(int insertedAt);
     std::vector<FootnoteArea> finalAreas() const;
     QTextBlock firstBlockReaching(qreal y);
     bool makeRoom(int page, qreal limit);
+    void placeOn(int page);
+    void evenSharedFeet();
     bool breakBefore(const QTextBlock& block);
     void split(const QTextBlock& block, int line);
 
@@ -50,8 +55,9 @@ class Placer {
     qreal pageHeight_;
     std::vector<int>& marks_;
     const std::vector<qreal>& heights_;
-    qreal separator_;
+    const NotePages& pages_;
     int resumePosition_ = 0;  // a body block at or above the page being made room on
+    qreal sharedFloor_ = 0;   // the notes' room every column of a shared sheet leaves
 };
 
 int Placer::pageOfMark(std::size_t note) const {
@@ -81,9 +87,24 @@ FootnoteArea Placer::areaOf(int page) const {
         area.notes.push_back(i);
         area.height += heights_[i];
     }
-    if (!area.notes.empty())
-        area.height = std::min(area.height + separator_, pageHeight_ * kLargestShare);
+    finish(area, page);
     return area;
+}
+
+qreal Placer::shortenedBy(int page) const {
+    return page < pages_.sharedPages ? pages_.shortenedBy : 0;
+}
+
+// The rule and the room above a page's notes, unless they follow notes of earlier text.
+void Placer::finish(FootnoteArea& area, int page) const {
+    if (area.notes.empty()) return;
+    area.separator = page < pages_.sharedPages && pages_.followsNotes ? 0 : pages_.separator;
+    area.height = std::min(area.height + area.separator, pageHeight_ * kLargestShare);
+}
+
+void Placer::shiftMarks(int insertedAt) {
+    for (int& mark : marks_)
+        if (mark >= insertedAt) ++mark;
 }
 
 bool Placer::breakBefore(const QTextBlock& block) {
@@ -96,9 +117,7 @@ bool Placer::breakBefore(const QTextBlock& block) {
 
 // The lines from `line` on become a paragraph of their own that starts the next page.
 void Placer::split(const QTextBlock& block, int line) {
-    const int at = moveLinesToNextPage(document_, block, line);
-    for (int& mark : marks_)
-        if (mark >= at) ++mark;
+    shiftMarks(moveLinesToNextPage(document_, block, line));
 }
 
 // Every note on the page of its mark, in one pass: what the pages finally show.
@@ -111,9 +130,8 @@ std::vector<FootnoteArea> Placer::finalAreas() const {
         area.notes.push_back(i);
         area.height += heights_[i];
     }
-    for (FootnoteArea& area : areas)
-        if (!area.notes.empty())
-            area.height = std::min(area.height + separator_, pageHeight_ * kLargestShare);
+    for (std::size_t page = 0; page < areas.size(); ++page)
+        finish(areas[page], static_cast<int>(page));
     return areas;
 }
 
@@ -155,16 +173,40 @@ bool Placer::makeRoom(int page, qreal limit) {
     return false;
 }
 
+void Placer::placeOn(int page) {
+    const qreal floor = page < pages_.sharedPages ? sharedFloor_ : 0;
+    for (int attempt = 0; attempt < kAttemptsPerPage && (!marks_.empty() || floor > 0); ++attempt) {
+        const FootnoteArea area = areaOf(page);
+        if (area.notes.empty() && floor <= 0) break;
+        const qreal notes = std::max(area.height, floor);
+        if (!makeRoom(page, (page + 1) * pageHeight_ - shortenedBy(page) - notes)) break;
+    }
+}
+
+// On a sheet shared with earlier text the earlier notes lie above all of this text's notes:
+// every column there ends above the tallest column's notes.
+void Placer::evenSharedFeet() {
+    for (int page = 0; page < pages_.sharedPages; ++page)
+        sharedFloor_ = std::max(sharedFloor_, areaOf(page).height);
+    if (sharedFloor_ <= 0 || !pages_.followsNotes) return;
+    resumePosition_ = 0;
+    for (int page = 0; page < pages_.sharedPages; ++page) placeOn(page);
+}
+
 std::vector<FootnoteArea> Placer::run() {
     QElapsedTimer timer;
     timer.start();
-    for (int page = 0; page <= pageOfMark(marks_.size() - 1) + 1 && timer.elapsed() < kTimeBudgetMs;
-         ++page) {
-        for (int attempt = 0; attempt < kAttemptsPerPage; ++attempt) {
-            const FootnoteArea area = areaOf(page);
-            if (area.notes.empty()) break;
-            if (!makeRoom(page, (page + 1) * pageHeight_ - area.height)) break;
+    const auto lastPage = [&] {
+        const int lastMark = marks_.empty() ? -1 : pageOfMark(marks_.size() - 1) + 1;
+        return pages_.preparePage ? std::max(lastMark, document_.pageCount() - 1) : lastMark;
+    };
+    for (int page = 0; page <= lastPage() && timer.elapsed() < kTimeBudgetMs; ++page) {
+        if (pages_.preparePage) {
+            const int split = pages_.preparePage(page);
+            if (split >= 0) shiftMarks(split);
         }
+        placeOn(page);
+        if (page + 1 == pages_.sharedPages && page > 0) evenSharedFeet();
     }
     return finalAreas();
 }
@@ -172,12 +214,13 @@ std::vector<FootnoteArea> Placer::run() {
 }  // namespace
 
 std::vector<FootnoteArea> placeFootnotes(QTextDocument& document, std::vector<int>& markPositions,
-                                         const std::vector<qreal>& noteHeights, qreal separator) {
-    if (markPositions.empty() || document.pageSize().height() <= 0) {
+                                         const std::vector<qreal>& noteHeights,
+                                         const NotePages& pages) {
+    if ((markPositions.empty() && !pages.preparePage) || document.pageSize().height() <= 0) {
         return std::vector<FootnoteArea>(
             static_cast<std::size_t>(std::max(1, document.pageCount())));
     }
-    return Placer(document, markPositions, noteHeights, separator).run();
+    return Placer(document, markPositions, noteHeights, pages).run();
 }
 
 }  // namespace vellumor::render

@@ -20,6 +20,8 @@ namespace vellumor::render {
 namespace {
 
 constexpr qint64 kTimeBudgetMs = 1500;
+// A paragraph's lines moved on to the next page (see moveLinesToNextPage).
+constexpr int kMovedRestProperty = QTextFormat::UserProperty + 0x5c02;
 constexpr int kMaximumMoves = 400;
 
 struct Span {
@@ -173,6 +175,14 @@ int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int li
     rest.setTopMargin(0);
     rest.setTextIndent(0);
     rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    rest.setProperty(kMovedRestProperty, true);
+    // Lines moved on before start the page after the new rest: they now follow it there.
+    const QTextBlock after = block.next();
+    if (after.isValid() && after.blockFormat().boolProperty(kMovedRestProperty)) {
+        QTextBlockFormat joined = after.blockFormat();
+        joined.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+        QTextCursor(after).setBlockFormat(joined);
+    }
     QTextCursor cursor(&document);
     cursor.setPosition(at);
     cursor.insertBlock(rest);

@@ -133,14 +133,16 @@ void Composer::drawFootnotes(QPainter& painter, const PageRun& run, int layoutPa
     const FootnoteArea& area = run.noteAreas[static_cast<std::size_t>(layoutPage)];
     if (area.notes.empty()) return;
     const qreal pageHeight = run.body.document->pageSize().height();
-    qreal y = columnTop.y() + pageHeight - area.height;
-    const qreal separator = units_.px(kNoteSeparatorTwips);
-    painter.save();
-    painter.setPen(QPen(Qt::black, units_.px(10)));
-    painter.drawLine(QPointF(columnTop.x(), y + separator / 2),
-                     QPointF(columnTop.x() + units_.px(2880), y + separator / 2));
-    painter.restore();
-    y += separator;
+    const bool lastSheet = layoutPage / run.geometry.columns + 1 == run.paperPages;
+    qreal y = columnTop.y() + pageHeight - area.height - (lastSheet ? run.notesUnder : 0);
+    if (area.separator > 0) {
+        painter.save();
+        painter.setPen(QPen(Qt::black, units_.px(10)));
+        painter.drawLine(QPointF(columnTop.x(), y + area.separator / 2),
+                         QPointF(columnTop.x() + units_.px(2880), y + area.separator / 2));
+        painter.restore();
+    }
+    y += area.separator;
     const qreal width = units_.px(run.geometry.columnWidth());
     for (std::size_t note : area.notes) {
         const Flow& flow = run.footnotes[note];

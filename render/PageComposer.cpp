@@ -179,11 +179,12 @@ void Composer::breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup
     }
 }
 
-// The room the footnotes of a run's last sheet take at its foot (the tallest column's).
-static qreal lastSheetNotes(const PageRun& run) {
+// The room the footnotes of one of a run's sheets take at its foot (the tallest column's).
+static qreal sheetNotes(const PageRun& run, int paperPage) {
     qreal tallest = 0;
-    const auto first = static_cast<std::size_t>((run.paperPages - 1) * run.geometry.columns);
-    for (std::size_t page = first; page < run.noteAreas.size(); ++page)
+    const auto first = static_cast<std::size_t>(paperPage * run.geometry.columns);
+    for (std::size_t page = first;
+         page < run.noteAreas.size() && page < first + run.geometry.columns; ++page)
         tallest = std::max(tallest, run.noteAreas[page].height);
     return tallest;
 }
@@ -196,7 +197,8 @@ void Composer::shareSheet(PageRun& run) {
     const int lastSheet = run.paperPages - 1;
     const int firstPage = lastSheet * run.geometry.columns;
     const qreal top = run.sheetTop(lastSheet);
-    run.notesAtFoot = lastSheetNotes(run);
+    run.notesAtFoot = sheetNotes(run, lastSheet);
+    if (run.continuesSheet && lastSheet == 0) run.notesAtFoot += run.notesBelowStart;
     if (run.geometry.columns > 1 && run.geometry.unequalColumns.empty())
         run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top,
                                       pageHeight - top - run.notesAtFoot);
@@ -255,18 +257,25 @@ void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
     dropLeadingPageBreak(doc);
     refuseOverlongFlow(doc);
     // The sheet's top holds the text before, its foot that text's footnotes.
-    if (run.continuesSheet)
+    NotePages pages;
+    pages.separator = units_.px(kNoteSeparatorTwips);
+    if (run.continuesSheet) {
         reserveRoomAtTop(doc, run.geometry.columns, run.startY + run.notesBelowStart);
+        pages.sharedPages = run.geometry.columns;
+        pages.shortenedBy = run.startY + run.notesBelowStart;
+        pages.followsNotes = run.notesBelowStart > 0;
+    }
     keepTextClearOfShapes(doc, run.body.context->shapes, units_, doc.pageSize().height());
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
         breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());
-    // Notes are placed by the page their mark is on: with them, every column keeps one width.
-    if (!run.geometry.unequalColumns.empty() && footnotes.empty()) {
+    // Unequal columns take their widths page by page as the notes are placed: a page's notes
+    // are those whose marks stand on it at its column's width.
+    if (!run.geometry.unequalColumns.empty()) {
         std::vector<qreal> extra;
         for (const auto& [width, gap] : run.geometry.unequalColumns)
             extra.push_back(units_.px(width - run.geometry.columnWidth()));
-        widenUnequalColumns(doc, extra);
+        pages.preparePage = unequalColumnWidening(doc, std::move(extra));
     }
     const int width = run.geometry.columnWidth();
     std::vector<int> marks;
@@ -277,7 +286,7 @@ void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
         heights.push_back(flow.height());
         run.footnotes.push_back(std::move(flow));
     }
-    run.noteAreas = placeFootnotes(doc, marks, heights, units_.px(kNoteSeparatorTwips));
+    run.noteAreas = placeFootnotes(doc, marks, heights, pages);
     // Numbers that restart on each page are known once the notes have their pages (a number of
     // another width may move the rest of its line a little; the pages stay as placed).
     for (std::size_t index : numberNotesPerPage(doc, footnotes, marks, run.noteAreas))
@@ -310,6 +319,16 @@ void Composer::alignVertically(PageRun& run) {
         return;
     }
     for (qreal room : rooms) run.pageShifts.push_back(alignment == V::Center ? room / 2 : room);
+}
+
+// A run's notes on its last sheet go above those of the runs that follow on that sheet.
+void Composer::stackSharedNotes() {
+    for (std::size_t r = runs_.size(); r-- > 1;) {
+        const PageRun& later = runs_[r];
+        if (!later.continuesSheet) continue;
+        runs_[r - 1].notesUnder =
+            sheetNotes(later, 0) + (later.paperPages == 1 ? later.notesUnder : 0);
+    }
 }
 
 void Composer::numberPages() {
@@ -382,6 +401,7 @@ int Composer::print() {
         empty.sections.push_back({});
         runs_.push_back(std::move(empty));
     }
+    stackSharedNotes();
     numberPages();
     QPainter painter;
     bool firstPage = true;

@@ -217,14 +217,16 @@ TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     EXPECT_NEAR(right->yMin, left->yMin, 1);
     EXPECT_GT(right->xMin, 72 + 3 * 72);  // past the first column and the gap
     // Unequal columns: the second starts after the first's own width and gap, and each
-    // column's lines are as wide as the column (the paragraph running on changes width).
+    // column's lines are as wide as the column (the paragraph running on changes width), a
+    // footnote's too.
     std::string many;
     for (int i = 0; i < 1000; ++i) many += " w";
-    const RenderedPdf unequal = print(
-        page("Narrow" + many + "\\par", "\\cols2\\colno1\\colw2880\\colsr720\\colno2\\colw5760"));
+    const RenderedPdf unequal =
+        print(page("Narrow{\\footnote Note\\par}" + many + "\\par",
+                   "\\cols2\\colno1\\colw2880\\colsr720\\colno2\\colw5760"));
     double narrowRight = 0, wideLeft = 1e9, wideRight = 0;
     for (const Word& word : unequal.words()) {
-        if (word.page != 1) continue;
+        if (word.page != 1 || word.text == "Note") continue;
         if (word.xMin < 72 + 180) narrowRight = std::max(narrowRight, word.xMax);
         if (word.xMin >= 72 + 180) wideLeft = std::min(wideLeft, word.xMin);
         if (word.xMin >= 72 + 180) wideRight = std::max(wideRight, word.xMax);
@@ -283,17 +285,22 @@ TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirC
     EXPECT_NEAR(second->yMin, 72, 2);
     EXPECT_GT(second->xMin, 300);
     // Columns running on past the sheet keep clear of the earlier text's footnote, and a page
-    // that starts inside a paragraph does not repeat the line before as hidden text.
+    // that starts inside a paragraph does not repeat the line before as hidden text. The
+    // columns' own notes go under the earlier one, and every column ends above the notes.
     for (int i = 121; i <= 1200; ++i) words += " b" + std::to_string(i);
+    words.insert(words.find(" b400 "), "{\\footnote Second\\par}");
     const RenderedPdf longer = print(
         page("Intro{\\footnote Note\\par}\\par\\sect\\sectd\\sbknone\\cols2" + words + "\\par"));
-    const auto note = longer.find("Note");
-    ASSERT_TRUE(note);
+    const auto note = longer.find("Note"), columnNote = longer.find("Second");
+    ASSERT_TRUE(note && columnNote);
+    EXPECT_EQ(columnNote->page, 1);
+    EXPECT_NEAR(columnNote->yMin, note->yMax, 2);
+    EXPECT_GT(columnNote->xMin, 300);
     std::map<std::string, int> seen;
     for (const Word& word : longer.words()) {
         if (word.text.front() != 'b') continue;
         if (word.page == 1) {
-            EXPECT_LT(word.yMax, note->yMin) << word.text;
+            EXPECT_LT(word.yMax, note->yMin - 6) << word.text;
         }
         EXPECT_EQ(++seen[word.text], 1) << word.text;
     }
