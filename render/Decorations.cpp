@@ -32,7 +32,17 @@ QFont fontAt(const QTextBlock& block, int position) {
     return block.charFormat().font();
 }
 
-// Fills the gap each tab leaves before a stop that has a leader, flush with the stop's side.
+// The leader of the stop a tab starting at `start` (from the paragraph's start edge) goes to.
+rtf::TabStop::Leader leaderFor(const BlockDecoration* decoration, qreal start, const Units& units) {
+    if (!decoration) return rtf::TabStop::Leader::None;
+    const auto stop =
+        std::find_if(decoration->tabs.begin(), decoration->tabs.end(),
+                     [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > start + 1; });
+    return stop != decoration->tabs.end() ? stop->leader : rtf::TabStop::Leader::None;
+}
+
+// Fills the gap each tab leaves before a stop that has a leader, flush with the stop's side
+// (its left one in a right-to-left paragraph, where the gap runs leftwards from the tab).
 // A tab without a leader is filled with spaces: invisible, but the PDF's text then reads
 // across the gap as one line ("1. First item") instead of as two columns.
 // Only the lines in the clip: a paragraph over many pages is painted a page at a time.
@@ -40,19 +50,16 @@ void paintTabs(QPainter& painter, const QTextBlock& block, const QPointF& origin
                const BlockDecoration* decoration, const QRectF& clip, const Units& units) {
     const QString text = block.text();
     const QTextLayout* layout = block.layout();
+    const bool rightToLeft = decoration && decoration->rightToLeft;
     for (int i = text.indexOf(QChar('\t')); i >= 0; i = text.indexOf(QChar('\t'), i + 1)) {
         const QTextLine line = layout->lineForTextPosition(i);
         if (!line.isValid()) continue;
         const qreal top = origin.y() + line.y();
         if (top >= clip.bottom() || top + line.height() <= clip.top()) continue;
-        const qreal x0 = line.cursorToX(i), x1 = line.cursorToX(i + 1);
-        rtf::TabStop::Leader leader = rtf::TabStop::Leader::None;
-        if (decoration) {
-            const auto stop = std::find_if(
-                decoration->tabs.begin(), decoration->tabs.end(),
-                [&](const rtf::TabStop& s) { return units.px(s.positionTwips) > x0 + 1; });
-            if (stop != decoration->tabs.end()) leader = stop->leader;
-        }
+        const qreal a = line.cursorToX(i), b = line.cursorToX(i + 1);
+        const qreal x0 = std::min(a, b), x1 = std::max(a, b);
+        const qreal start = rightToLeft ? units.px(decoration->startEdgeTwips) - x1 : x0;
+        const rtf::TabStop::Leader leader = leaderFor(decoration, start, units);
         const QFont font = fontAt(block, i);
         const QFontMetricsF metrics(font, painter.device());
         const QChar c = leader == rtf::TabStop::Leader::None ? QChar(' ') : leaderCharacter(leader);
@@ -64,7 +71,8 @@ void paintTabs(QPainter& painter, const QTextBlock& block, const QPointF& origin
         painter.setFont(font);
         painter.setPen(Qt::black);
         const qreal baseline = origin.y() + line.y() + line.ascent();
-        painter.drawText(QPointF(origin.x() + x1 - count * advance, baseline), QString(count, c));
+        const qreal left = rightToLeft ? x0 : x1 - count * advance;
+        painter.drawText(QPointF(origin.x() + left, baseline), QString(count, c));
     }
 }
 

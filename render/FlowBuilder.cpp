@@ -315,9 +315,11 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     if (hasLeader(tabs) || hasBorder(format.borders)) {
         BlockDecoration decoration;
         for (rtf::TabStop stop : tabs) {
-            stop.positionTwips += extraLeft;
+            stop.positionTwips += startExtra;
             decoration.tabs.push_back(stop);
         }
+        decoration.rightToLeft = rightToLeft;
+        decoration.startEdgeTwips = rightToLeft ? extraLeft + state.widthTwips : 0;
         decoration.borders = format.borders;
         decoration.leftIndentTwips = leftIndent;
         decoration.rightIndentTwips = rightIndent;

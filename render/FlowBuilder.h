@@ -45,7 +45,11 @@ struct FieldValues {
 // What Qt cannot draw itself, painted over the laid-out page: leader characters before tab
 // stops and paragraph borders. Blocks refer to an entry through kDecorationProperty.
 struct BlockDecoration {
-    std::vector<rtf::TabStop> tabs;  // the paragraph's stops, in twips from the flow's left edge
+    // The paragraph's stops, in twips from the flow's left edge; in a right-to-left paragraph
+    // from startEdgeTwips, the text's right edge, leftwards.
+    std::vector<rtf::TabStop> tabs;
+    bool rightToLeft = false;
+    int startEdgeTwips = 0;
     rtf::Borders borders;
     int leftIndentTwips = 0, rightIndentTwips = 0;
 };

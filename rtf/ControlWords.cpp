@@ -204,6 +204,8 @@ const ControlWordInfo kWords[] = {
     {"margmirror", K::Flag, 0, Op::MargMirror},
     {"gutterprl", K::Flag, 0, Op::GutterPrl},
     {"rtlgutter", K::Flag, 0, Op::RtlGutter},
+    {"rtldoc", K::Flag, 0, Op::RtlDoc},
+    {"ltrdoc", K::Flag, 0, Op::LtrDoc},
     {"ftnalt", K::Flag, 0, Op::FtnAlt},
     // note numbers: the parameter is the NoteNumbering format or restart
     {"ftnnar", K::Flag, 0, Op::FtnFormat},
@@ -251,6 +253,8 @@ const ControlWordInfo kWords[] = {
     {"u", K::Value, 0, Op::U},
     // ----- section
     {"sectd", K::Flag, 0, Op::Sectd},
+    {"rtlsect", K::Flag, 0, Op::RtlSect},
+    {"ltrsect", K::Flag, 0, Op::LtrSect},
     {"sbknone", K::Flag, 0, Op::SbkNone},
     {"sbkcol", K::Flag, 0, Op::SbkCol},
     {"sbkpage", K::Flag, 0, Op::SbkPage},
@@ -315,6 +319,8 @@ const ControlWordInfo kWords[] = {
     {"ltrch", K::Flag, 0, Op::LtrCh},
     {"af", K::Value, 0, Op::AssocFont},
     {"afs", K::Value, 24, Op::AssocFontSize},
+    {"ab", K::Toggle, 1, Op::AssocBold},
+    {"ai", K::Toggle, 1, Op::AssocItalic},
     {"cf", K::Value, 0, Op::ColorFg},
     {"highlight", K::Value, 0, Op::Highlight},
     {"chcbpat", K::Value, 0, Op::CharBg},

@@ -34,9 +34,9 @@ enum class Op : std::uint16_t {
     ShpByMargin, ShpByPara, ShpWr, ShpWrk, ShpFBlwTxt, ShpZ,
     // document
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, DefTab, FacingP, PaperW, PaperH, MargL, MargR, MargT,
-    MargB, Gutter, Landscape, MargMirror, GutterPrl, RtlGutter, FtnAlt, Uc, U, Star,
+    MargB, Gutter, Landscape, MargMirror, GutterPrl, RtlGutter, RtlDoc, LtrDoc, FtnAlt, Uc, U, Star,
     // section
-    Sectd, SbkNone, SbkCol, SbkPage, SbkEven, SbkOdd, PgWsxn, PgHsxn, MargLsxn, MargRsxn, MargTsxn,
+    Sectd, RtlSect, LtrSect, SbkNone, SbkCol, SbkPage, SbkEven, SbkOdd, PgWsxn, PgHsxn, MargLsxn, MargRsxn, MargTsxn,
     MargBsxn, GutterSxn, HeaderY, FooterY, LndscpSxn, TitlePg, PgnStarts, PgnRestart, PgnCont,
     Cols, ColsX, LineBetCol, VertAlT, VertAlC, VertAlJ, VertAlB, PgBrdrT, PgBrdrL, PgBrdrB, PgBrdrR, PgBrdrOpt,
     PgBrdrHead, PgBrdrFoot, PgBrdrSnap, ColNo, ColW, ColSr,
@@ -44,7 +44,7 @@ enum class Op : std::uint16_t {
     Plain, Bold, Italic, Strike, StrikeD, Caps, SCaps, Hidden, Outline, Shadow, Ul, UlD, UlDb,
     UlTh, UlW, UlWave, UlDash, UlDashD, UlDashDd, UlNone, Font, FontSize, ColorFg, Highlight,
     CharBg, Super, Sub, NoSuperSub, Up, Dn, ExpndTw, Expnd, CharScaleX, Kerning, CharStyle, FontCharset,
-    RtlCh, LtrCh, AssocFont, AssocFontSize,
+    RtlCh, LtrCh, AssocFont, AssocFontSize, AssocBold, AssocItalic,
     FontCpg, Red, Green, Blue,
     // paragraph
     Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, SbAuto, SaAuto, Sl, SlMult, Tx, Tb, Tqr, Tqc, TqDec, TlDot, TlHyph,

@@ -40,6 +40,8 @@ void Reader::plain() {
     s.fontSize = 24;
     s.assocFont = -1;
     s.assocFontSize = 0;
+    s.bold = s.italic = false;
+    s.assocBold = s.assocItalic = std::nullopt;
     s.codePage = docCodePage_;
     if (defaultFont_ >= 0) selectFont(defaultFont_);
 }
@@ -50,8 +52,10 @@ bool Reader::applyCharacterWord(const ControlWordInfo& info, bool on, int /*p*/,
     State& s = st();
     switch (info.op) {
         case Op::Plain: plain(); return true;
-        case Op::Bold: s.chr.bold = on; return true;
-        case Op::Italic: s.chr.italic = on; return true;
+        case Op::Bold: s.bold = on; break;
+        case Op::Italic: s.italic = on; break;
+        case Op::AssocBold: s.assocBold = on; break;
+        case Op::AssocItalic: s.assocItalic = on; break;
         case Op::Strike: s.chr.strike = on; return true;
         case Op::StrikeD: s.chr.doubleStrike = on; return true;
         case Op::Caps: s.chr.allCaps = on; return true;
@@ -73,6 +77,8 @@ bool Reader::applyCharacterWord(const ControlWordInfo& info, bool on, int /*p*/,
         case Op::UlNone: s.chr.underline = Underline::None; return true;
         default: return false;
     }
+    applyRunFont();
+    return true;
 }
 
 // Character font, size, colors, position, spacing and style words. False when the word is not one
@@ -131,6 +137,7 @@ bool Reader::applyParagraphWord(const ControlWordInfo& info, bool on, int p,
             const int keepStyle = 0;
             s.para = ParagraphFormat{};
             s.para.styleIndex = keepStyle;
+            s.para.rightToLeft = defaultRightToLeft();
             s.cbPat = s.cfPat = -1;
             s.shading = 0;
             s.pendingTab = TabStop{};
@@ -325,11 +332,13 @@ void Reader::selectFont(int index) {
     applyRunFont();
 }
 
-// A right-to-left run prints in the associated font and size where the document gives them
-// (its bytes decode in that font's code page); any other run in \f and \fs.
+// A right-to-left run prints in the associated font, size, bold and italic where the document
+// gives them (its bytes decode in that font's code page); any other run in \f, \fs, \b, \i.
 void Reader::applyRunFont() {
     State& s = st();
     const bool rightToLeft = s.chr.direction == CharFormat::Direction::RightToLeft;
+    s.chr.bold = rightToLeft && s.assocBold ? *s.assocBold : s.bold;
+    s.chr.italic = rightToLeft && s.assocItalic ? *s.assocItalic : s.italic;
     s.chr.fontSizeHalfPoints = rightToLeft && s.assocFontSize > 0 ? s.assocFontSize : s.fontSize;
     const int index =
         rightToLeft && s.assocFont >= 0 && fonts_.count(s.assocFont) != 0 ? s.assocFont : s.font;

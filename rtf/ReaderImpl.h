@@ -157,6 +157,8 @@ struct State {
     int font = -1;
     int fontSize = 24;                      // \fs: what left-to-right runs print at
     int assocFont = -1, assocFontSize = 0;  // \af \afs: right-to-left runs' (none given: -1, 0)
+    bool bold = false, italic = false;      // \b \i: what left-to-right runs print in
+    std::optional<bool> assocBold, assocItalic;  // \ab \ai: right-to-left runs' (if given)
     int codePage = 1252;
     int uc = 1;
     ParagraphFormat para;
@@ -447,6 +449,11 @@ class Reader {
     PageSetup docPage_;
     int columnNumber_ = 0;  // the column \colw and \colsr describe (from \colno)
     NoteNumbering docFootnotes_, docEndnotes_{NoteNumbering::Format::LowerRoman};
+    // The direction paragraphs take that write neither \rtlpar nor \ltrpar: the section's
+    // (\rtlsect, \ltrsect) where it gives one, else the document's (\rtldoc).
+    std::optional<bool> sectionRightToLeft_;
+    bool documentRightToLeft_ = false;
+    bool defaultRightToLeft() const { return sectionRightToLeft_.value_or(documentRightToLeft_); }
 
     std::vector<FieldCtx> fields_;
     Picture picture_;

@@ -82,6 +82,11 @@ bool Reader::applyDocumentWord(const ControlWordInfo& info, bool /*on*/, int p,
             docPage_.mirrorMargins = section_.page.mirrorMargins = true;
             return true;
         case Op::GutterPrl: docPage_.gutterAtTop = section_.page.gutterAtTop = true; return true;
+        case Op::RtlDoc:
+        case Op::LtrDoc:
+            documentRightToLeft_ = info.op == Op::RtlDoc;
+            s.para.rightToLeft = defaultRightToLeft();
+            return true;
         case Op::RtlGutter: docPage_.gutterRight = section_.page.gutterRight = true; return true;
         case Op::Uc: s.uc = clampW(p, 0, 16); return true;
         default: return false;
@@ -108,8 +113,15 @@ bool Reader::applySectionWord(const ControlWordInfo& info, bool /*on*/, int p,
             section.restartPageNumbers = false;
             section.footnotes = docFootnotes_;
             section.endnotes = docEndnotes_;
+            if (!nested) sectionRightToLeft_.reset();
             return true;
         }
+        case Op::RtlSect:
+        case Op::LtrSect:
+            if (nested) return true;
+            sectionRightToLeft_ = info.op == Op::RtlSect;
+            st().para.rightToLeft = *sectionRightToLeft_;
+            return true;
         case Op::SbkNone: section.breakBefore = Section::Break::Continuous; return true;
         case Op::SbkCol: section.breakBefore = Section::Break::Column; return true;
         case Op::SbkPage: section.breakBefore = Section::Break::Page; return true;

@@ -140,7 +140,7 @@ TEST(ParagraphRender, RightToLeftParagraphsMirrorAlignmentIndentsAndTabs) {
     start.rightToLeft = end.rightToLeft = tabbed.rightToLeft = true;
     start.leftIndentTwips = 1440;  // from the right
     end.alignment = rtf::Alignment::Right;
-    tabbed.tabs = {{2880, rtf::TabStop::Kind::Left, rtf::TabStop::Leader::None}};
+    tabbed.tabs = {{2880, rtf::TabStop::Kind::Left, rtf::TabStop::Leader::Dots}};
     rtf::CharFormat hebrew, latin;
     hebrew.direction = rtf::CharFormat::Direction::RightToLeft;
     latin.direction = rtf::CharFormat::Direction::LeftToRight;
@@ -157,6 +157,13 @@ TEST(ParagraphRender, RightToLeftParagraphsMirrorAlignmentIndentsAndTabs) {
     EXPECT_NEAR(ending->xMin, kLeftMargin, 0.5);
     EXPECT_NEAR(first->xMax, rightEdge, 0.5);
     EXPECT_NEAR(second->xMax, rightEdge - 144, 1.0);
+    // The leader fills the gap on the left of the tab, flush with the stop.
+    std::optional<Word> dots;
+    for (const Word& w : pdf.words())
+        if (w.text.starts_with("....")) dots = w;
+    ASSERT_TRUE(dots) << pdf.text();
+    EXPECT_NEAR(dots->xMin, second->xMax, 2.0);
+    EXPECT_LT(dots->xMax, first->xMin);
 }
 
 TEST(ParagraphRender, PageBreakBeforeStartsANewPageButNeverAnEmptyFirstPage) {
