@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "render/FlowBuilder.h"
 #include "render/PageBreaking.h"
 
 namespace vellumor::render {
@@ -21,6 +22,8 @@ namespace {
 struct FlowLine {
     qreal gapTop = 0, top = 0, bottom = 0;
     int page = 0;
+    bool mayStartColumn = true;  // no keep rule holds it to the line before
+    bool startsColumn = false;   // a column break (\column) comes before it
 };
 
 int pageOf(qreal y, qreal pageHeight) {
@@ -30,6 +33,14 @@ int pageOf(qreal y, qreal pageHeight) {
 // A paragraph of the flow itself, not one inside a drawing's float.
 bool inFlow(const QTextDocument& document, const QTextBlock& block) {
     return document.frameAt(block.position()) == document.rootFrame();
+}
+
+// Whether a column may start at a paragraph's line `line` of `count`: not between a paragraph
+// kept with the next and that next one, not inside one kept together, and no first or last
+// line alone.
+bool mayStartAt(const QTextBlockFormat& format, int line, int count, bool keptWithBefore) {
+    if (line == 0) return !keptWithBefore;
+    return !format.boolProperty(kKeepTogetherProperty) && line >= 2 && line <= count - 2;
 }
 
 std::vector<FlowLine> linesFrom(const QTextDocument& document, int firstPage) {
@@ -42,11 +53,14 @@ std::vector<FlowLine> linesFrom(const QTextDocument& document, int firstPage) {
            layout->blockBoundingRect(block.previous()).bottom() > firstPage * pageHeight)
         block = block.previous();
     std::vector<FlowLine> lines;
+    bool keptWithBefore = false;
     for (; block.isValid(); block = block.next()) {
         if (!inFlow(document, block)) continue;
         const QRectF rect = layout->blockBoundingRect(block);
         const QTextLayout* text = block.layout();
-        for (int i = 0; text && i < text->lineCount(); ++i) {
+        const QTextBlockFormat format = block.blockFormat();
+        const int count = text ? text->lineCount() : 0;
+        for (int i = 0; i < count; ++i) {
             const QTextLine line = text->lineAt(i);
             FlowLine item;
             item.top = rect.top() + line.y();
@@ -55,30 +69,39 @@ std::vector<FlowLine> linesFrom(const QTextDocument& document, int firstPage) {
             if (item.page < firstPage) continue;
             const bool follows = !lines.empty() && lines.back().page == item.page;
             item.gapTop = follows ? std::min(lines.back().bottom, item.top) : item.top;
+            item.mayStartColumn = mayStartAt(format, i, count, keptWithBefore);
+            item.startsColumn = i == 0 && format.boolProperty(kColumnBreakProperty);
             lines.push_back(item);
         }
+        if (count > 0) keptWithBefore = format.boolProperty(kKeepWithNextProperty);
     }
     return lines;
 }
 
-// Fills columns of `height` line by line; calls place(line, column, offset in the column).
-template <typename Place>
-bool fill(const std::vector<FlowLine>& lines, int columns, qreal height, Place place) {
-    int column = 0;
+// The first line of each column when `lines` fill columns of `height`: a column starts at a
+// column break, or where a line does not fit, moved up to the last line where a column may
+// start (where none may, at the line that does not fit). Empty when more columns are needed.
+std::vector<std::size_t> columnStarts(const std::vector<FlowLine>& lines, int columns,
+                                      qreal height) {
+    std::vector<std::size_t> starts{0};
     qreal used = 0;
-    for (const FlowLine& line : lines) {
-        const qreal take = used > 0 ? line.bottom - line.gapTop : line.bottom - line.top;
-        if (used > 0 && used + take > height + 0.01) {
-            if (++column >= columns) return false;
-            used = 0;
-            place(line, column, used);
-            used = line.bottom - line.top;
+    std::size_t lastStart = 0;  // the last line of this column where another may start
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const FlowLine& line = lines[i];
+        const bool first = i == starts.back();
+        if (!first && (line.mayStartColumn || line.startsColumn)) lastStart = i;
+        const qreal take = first ? line.bottom - line.top : line.bottom - line.gapTop;
+        if (!first && (line.startsColumn || used + take > height + 0.01)) {
+            if (static_cast<int>(starts.size()) >= columns) return {};
+            const std::size_t at = line.startsColumn || lastStart <= starts.back() ? i : lastStart;
+            starts.push_back(at);
+            i = at;
+            used = lines[at].bottom - lines[at].top;
             continue;
         }
-        place(line, column, used + (used > 0 ? line.top - line.gapTop : 0));
         used += take;
     }
-    return true;
+    return starts;
 }
 
 constexpr qint64 kWideningBudgetMs = 1000;
@@ -199,9 +222,7 @@ std::vector<std::vector<ColumnPiece>> balanceColumns(const QTextDocument& docume
                                                      int columns, qreal top, qreal available) {
     const std::vector<FlowLine> lines = linesFrom(document, firstPage);
     if (lines.empty() || columns < 1) return {};
-    auto fits = [&](qreal height) {
-        return fill(lines, columns, height, [](const FlowLine&, int, qreal) {});
-    };
+    auto fits = [&](qreal height) { return !columnStarts(lines, columns, height).empty(); };
     if (!fits(available)) return {};
     qreal low = 0, high = available;
     for (const FlowLine& line : lines) low = std::max(low, line.bottom - line.top);
@@ -210,23 +231,29 @@ std::vector<std::vector<ColumnPiece>> balanceColumns(const QTextDocument& docume
         const qreal middle = (low + high) / 2;
         (fits(middle) ? high : low) = middle;
     }
+    const std::vector<std::size_t> starts = columnStarts(lines, columns, high);
     std::vector<std::vector<ColumnPiece>> result(static_cast<std::size_t>(columns));
-    int lastPage = -1, lastColumn = -1;
-    std::size_t index = 0;
-    fill(lines, columns, high, [&](const FlowLine& line, int column, qreal offset) {
-        std::vector<ColumnPiece>& pieces = result[static_cast<std::size_t>(column)];
+    std::size_t column = 0;
+    qreal used = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const FlowLine& line = lines[index];
+        const bool startsColumn = column + 1 < starts.size() && index == starts[column + 1];
+        if (startsColumn) {
+            ++column;
+            used = 0;
+        }
+        const qreal offset = used > 0 ? used + line.top - line.gapTop : 0;
         const FlowLine* previous = index > 0 ? &lines[index - 1] : nullptr;
         const FlowLine* next = index + 1 < lines.size() ? &lines[index + 1] : nullptr;
-        if (column != lastColumn || line.page != lastPage) {
+        std::vector<ColumnPiece>& pieces = result[column];
+        if (!previous || startsColumn || line.page != previous->page) {
             const qreal clipTop = previous ? std::max(line.top, previous->bottom) : line.top;
             pieces.push_back(ColumnPiece{line.top, line.bottom, top + offset, clipTop + 0.25, 0});
         }
         pieces.back().flowBottom = line.bottom;
         pieces.back().clipBottom = (next ? std::min(line.bottom, next->top) : line.bottom) - 0.25;
-        lastColumn = column;
-        lastPage = line.page;
-        ++index;
-    });
+        used = offset + line.bottom - line.top;
+    }
     return result;
 }
 

@@ -305,6 +305,7 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     result.setTabPositions(qtTabs(tabs, format, startExtra, state.widthTwips));
     if ((format.pageBreakBefore || format.columnBreakBefore) && topLevel)
         result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    if (format.columnBreakBefore && topLevel) result.setProperty(kColumnBreakProperty, true);
     result.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (format.shading) {
         const rtf::Color& c = *format.shading;

@@ -70,6 +70,8 @@ struct DecoratedBlocks {
 // Paragraph properties the page breaking honours after Qt's layout.
 inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 2;
 inline constexpr int kKeepTogetherProperty = QTextFormat::UserProperty + 3;
+// A column break before the paragraph: balanced columns start a column there too.
+inline constexpr int kColumnBreakProperty = QTextFormat::UserProperty + 4;
 
 // A drawing anchored in a paragraph of the flow, painted over (or under) the laid-out page.
 // pushesText: the text after its top must go below it; ownShiftPx: how far that moved the

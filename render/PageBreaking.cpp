@@ -176,6 +176,7 @@ int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int li
     rest.setTextIndent(0);
     rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     rest.setProperty(kMovedRestProperty, true);
+    rest.clearProperty(kColumnBreakProperty);
     // Lines moved on before start the page after the new rest: they now follow it there.
     const QTextBlock after = block.next();
     if (after.isValid() && after.blockFormat().boolProperty(kMovedRestProperty)) {

@@ -175,6 +175,7 @@ void Composer::breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup
         if (startPositions[i] > block.position() && block.next().isValid()) block = block.next();
         QTextBlockFormat format = block.blockFormat();
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        format.setProperty(kColumnBreakProperty, true);
         QTextCursor(block).setBlockFormat(format);
     }
 }

@@ -278,6 +278,28 @@ TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirC
     EXPECT_NEAR(rightTop, first->yMin, 1);
     EXPECT_NEAR(leftBottom, rightBottom, 15);  // balanced: within a line of each other
     EXPECT_NEAR(after->yMin, leftBottom, 3);   // and the next section goes on below them
+    // Balancing keeps a heading with the paragraph after it (\keepn) and starts a column at a
+    // column break.
+    std::string kept;
+    for (int i = 1; i <= 4; ++i) {
+        kept += "\\pard";
+        for (int w = 1; w <= 20; ++w) kept += " p" + std::to_string(i) + "w" + std::to_string(w);
+        kept += i == 2 ? "\\par\\pard\\keepn Heading\\par" : "\\par";
+    }
+    const RenderedPdf keeps =
+        print(page("\\sectd Intro\\par\\sect\\sectd\\sbknone\\cols2" + kept +
+                   "\\sect\\sectd\\sbknone\\cols3\\pard Short\\par\\pard\\column Right" +
+                   words.substr(0, 400) + "\\par\\sect\\sectd\\sbknone After\\par"));
+    const auto heading = keeps.find("Heading"), top = keeps.find("p1w1"),
+               shortText = keeps.find("Short"), right = keeps.find("Right");
+    ASSERT_TRUE(heading && top && shortText && right && keeps.find("p3w1"));
+    EXPECT_NEAR(heading->yMin, top->yMin, 1);
+    EXPECT_GT(heading->xMin, 300);
+    EXPECT_NEAR(keeps.find("p3w1")->xMin, heading->xMin, 1);
+    EXPECT_NEAR(right->yMin, shortText->yMin, 1);
+    EXPECT_GT(right->xMin, 200);
+    EXPECT_LT(right->xMin, 300);
+    EXPECT_GT(keeps.find("After")->yMin, keeps.find("b2")->yMax);
     // \sbkcol: the next section starts at the top of the next column.
     const auto second =
         print(page("\\sectd\\cols2 One\\par\\sect\\sectd\\sbkcol\\cols2 Two\\par")).find("Two");
