@@ -67,7 +67,16 @@ struct PageRun {
     // on its last sheet.
     qreal notesUnder = 0;
 
-    qreal sheetTop(int paperPage) const { return paperPage == 0 ? startY : 0; }
+    // \vertalc / \vertalb of a sheet shared with other runs: how far all its text moves down.
+    qreal firstSheetShift = 0, lastSheetShift = 0;
+
+    qreal sheetShift(int paperPage) const {
+        if (paperPage == 0 && continuesSheet) return firstSheetShift;
+        return paperPage + 1 == paperPages ? lastSheetShift : 0;
+    }
+    qreal sheetTop(int paperPage) const {
+        return (paperPage == 0 ? startY : 0) + sheetShift(paperPage);
+    }
 };
 
 // A section group: the sections of one run, and whether it starts on the sheet before's.
@@ -82,6 +91,8 @@ struct SheetPlace {
     qreal y = 0;
 };
 SheetPlace placeOnSheet(const PageRun& run, qreal flowY);
+// The section whose text is under way at the top of a run's sheet.
+const SectionStart& sectionAtSheetTop(const PageRun& run, int paperPage);
 
 qreal pageShift(const PageRun& run, int layoutPage);
 bool containsPageField(const std::vector<rtf::Block>& blocks);
@@ -114,7 +125,8 @@ class Composer {
     void drawFlow(QPainter& painter, const Flow& flow, QPointF at, qreal clipLeft, qreal clipWidth);
     void stackSharedNotes();
     void numberPages();
-    void alignVertically(PageRun& run);
+    void alignVertically(PageRun& run, bool followed);
+    void alignSharedSheets();
     void printRun(QPainter& painter, const PageRun& run, bool& firstPage);
     void drawBody(QPainter& painter, const PageRun& run, int paperPage);
     void drawSlice(QPainter& painter, const PageRun& run, const ColumnEdges& edges,

@@ -62,11 +62,7 @@ Flow& Composer::cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwi
 
 void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number) {
     const PageGeometry& g = run.geometry;
-    // The section in effect is the one whose text is under way at the top of the page.
-    const qreal pageTop = paperPage * g.columns * run.body.document->pageSize().height();
-    const SectionStart* current = &run.sections.front();
-    for (const SectionStart& start : run.sections)
-        if (start.y <= pageTop + 1) current = &start;
+    const SectionStart* current = &sectionAtSheetTop(run, paperPage);
     const rtf::Section& section = document_.sections[current->index];
     const SectionChrome& chrome = chrome_[current->index];
     const bool first = paperPage == 0 && current == &run.sections.front();

@@ -66,7 +66,8 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         const ColumnEdges edges{x, left, right};
         if (balanced) {
             for (const ColumnPiece& piece : run.balanced[static_cast<std::size_t>(column)])
-                drawSlice(painter, run, edges, piece, textTop + piece.sheetY);
+                drawSlice(painter, run, edges, piece,
+                          textTop + run.sheetShift(paperPage) + piece.sheetY);
         } else {
             const qreal flowTop = layoutPage * pageHeight;
             // Lines sit exactly on page boundaries; a clip that touched the next page would
@@ -80,8 +81,8 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         if (g.lineBetweenColumns && column > 0) {
             // \linebetcol: a rule down the middle of the gap, as long as the columns.
             const qreal middle = x - units_.px(g.gapBefore(column)) / 2;
-            const qreal bottom =
-                balanced ? textTop + run.endY : units_.px(g.marginTop + g.textHeight());
+            const qreal bottom = balanced ? textTop + run.sheetShift(paperPage) + run.endY
+                                          : units_.px(g.marginTop + g.textHeight());
             painter.save();
             painter.setPen(QPen(Qt::black, units_.px(10)));
             painter.drawLine(QPointF(middle, textTop + run.sheetTop(paperPage)),

@@ -48,8 +48,9 @@ SheetPlace placeOnSheet(const PageRun& run, qreal flowY) {
     for (std::size_t column = 0; column < run.balanced.size(); ++column)
         for (const ColumnPiece& piece : run.balanced[column])
             if (flowY >= piece.flowTop - 0.5 && flowY < piece.flowBottom + 0.5)
-                return SheetPlace{place.paperPage, static_cast<int>(column),
-                                  piece.sheetY + flowY - piece.flowTop};
+                return SheetPlace{
+                    place.paperPage, static_cast<int>(column),
+                    run.sheetShift(place.paperPage) + piece.sheetY + flowY - piece.flowTop};
     return place;
 }
 
@@ -158,10 +159,8 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
         const qreal y = i == 0 ? 0 : doc.documentLayout()->blockBoundingRect(block).top();
         run.sections.push_back(SectionStart{sectionIndexes[i], y});
     }
-    if (balance)
-        shareSheet(run);
-    else if (!run.continuesSheet)
-        alignVertically(run);
+    alignVertically(run, balance);
+    if (balance) shareSheet(run);
     return run;
 }
 
@@ -177,42 +176,6 @@ void Composer::breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         format.setProperty(kColumnBreakProperty, true);
         QTextCursor(block).setBlockFormat(format);
-    }
-}
-
-// The room the footnotes of one of a run's sheets take at its foot (the tallest column's).
-static qreal sheetNotes(const PageRun& run, int paperPage) {
-    qreal tallest = 0;
-    const auto first = static_cast<std::size_t>(paperPage * run.geometry.columns);
-    for (std::size_t page = first;
-         page < run.noteAreas.size() && page < first + run.geometry.columns; ++page)
-        tallest = std::max(tallest, run.noteAreas[page].height);
-    return tallest;
-}
-
-// A run followed by another on its last sheet: that sheet's columns are balanced, and the next
-// run starts where they end.
-void Composer::shareSheet(PageRun& run) {
-    const QTextDocument& doc = *run.body.document;
-    const qreal pageHeight = doc.pageSize().height();
-    const int lastSheet = run.paperPages - 1;
-    const int firstPage = lastSheet * run.geometry.columns;
-    const qreal top = run.sheetTop(lastSheet);
-    run.notesAtFoot = sheetNotes(run, lastSheet);
-    if (run.continuesSheet && lastSheet == 0) run.notesAtFoot += run.notesBelowStart;
-    if (run.geometry.columns > 1 && run.geometry.unequalColumns.empty())
-        run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top,
-                                      pageHeight - top - run.notesAtFoot);
-    run.endY = pageHeight;
-    if (!run.balanced.empty()) {
-        run.endY = top;
-        for (const std::vector<ColumnPiece>& column : run.balanced)
-            if (!column.empty())
-                run.endY = std::max(run.endY, column.back().sheetY + column.back().flowBottom -
-                                                  column.back().flowTop);
-    } else if (run.geometry.columns == 1) {
-        const std::vector<qreal> bottoms = contentBottoms(doc, pageHeight, run.layoutPages);
-        run.endY = top + (bottoms.empty() ? 0 : bottoms.back());
     }
 }
 
@@ -300,38 +263,6 @@ void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
     run.paperPages = (run.layoutPages + run.geometry.columns - 1) / run.geometry.columns;
 }
 
-// A section aligned to the centre or the foot of the page moves each page's text down by all
-// or half of the room left under it; a justified one shares that room between its paragraphs.
-void Composer::alignVertically(PageRun& run) {
-    using V = rtf::PageSetup::VerticalAlignment;
-    const V alignment = document_.sections[run.sections.empty() ? 0 : run.sections.front().index]
-                            .page.verticalAlignment;
-    if (alignment == V::Top) return;
-    const qreal pageHeight = run.body.document->pageSize().height();
-    const std::vector<qreal> bottoms =
-        contentBottoms(*run.body.document, pageHeight, run.layoutPages);
-    std::vector<qreal> rooms;
-    for (std::size_t page = 0; page < bottoms.size(); ++page) {
-        const qreal notes = page < run.noteAreas.size() ? run.noteAreas[page].height : qreal(0);
-        rooms.push_back(std::max<qreal>(0, pageHeight - notes - bottoms[page]));
-    }
-    if (alignment == V::Justify) {
-        justifyVertically(*run.body.document, pageHeight, rooms, units_);
-        return;
-    }
-    for (qreal room : rooms) run.pageShifts.push_back(alignment == V::Center ? room / 2 : room);
-}
-
-// A run's notes on its last sheet go above those of the runs that follow on that sheet.
-void Composer::stackSharedNotes() {
-    for (std::size_t r = runs_.size(); r-- > 1;) {
-        const PageRun& later = runs_[r];
-        if (!later.continuesSheet) continue;
-        runs_[r - 1].notesUnder =
-            sheetNotes(later, 0) + (later.paperPages == 1 ? later.notesUnder : 0);
-    }
-}
-
 void Composer::numberPages() {
     int number = 1, paperCount = 0;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -403,6 +334,7 @@ int Composer::print() {
         runs_.push_back(std::move(empty));
     }
     stackSharedNotes();
+    alignSharedSheets();
     numberPages();
     QPainter painter;
     bool firstPage = true;

@@ -300,6 +300,14 @@ TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirC
     EXPECT_GT(right->xMin, 200);
     EXPECT_LT(right->xMin, 300);
     EXPECT_GT(keeps.find("After")->yMin, keeps.find("b2")->yMax);
+    // \vertalb on a shared sheet sets all of its text on the foot, above the notes.
+    const RenderedPdf footed = print(
+        page("\\sectd\\vertalb Intro{\\footnote Note\\par}\\par\\sect\\sectd\\sbknone\\cols2" +
+             words.substr(0, 400) + "\\par\\sect\\sectd\\sbknone After\\par"));
+    const auto footedIntro = footed.find("Intro"), footedNote = footed.find("Note");
+    ASSERT_TRUE(footedIntro && footedNote && footed.find("After"));
+    EXPECT_GT(footedIntro->yMin, 396);
+    EXPECT_NEAR(footed.find("After")->yMax, footedNote->yMin - 12, 3);
     // \sbkcol: the next section starts at the top of the next column.
     const auto second =
         print(page("\\sectd\\cols2 One\\par\\sect\\sectd\\sbkcol\\cols2 Two\\par")).find("Two");
