@@ -96,18 +96,26 @@ QImage blitImage(const MetafileBlit& blit, double& pixelBudget) {
     return image;
 }
 
-double attribute(const std::string& element, const std::string& name) {
+}  // namespace
+
+double svgAttribute(const std::string& element, const std::string& name) {
     const std::size_t at = element.find(" " + name + "=\"");
     return at == std::string::npos ? 0 : std::atof(element.c_str() + at + name.size() + 3);
 }
 
-// The stand-in's number: its one pixel's colour.
-std::size_t standInNumber(const std::string& base64) {
-    const QImage image =
-        QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(base64)));
+std::uint32_t standInColour(const std::string& element) {
+    static const std::string kHref = "xlink:href=\"data:image/png;base64,";
+    const std::size_t data = element.find(kHref);
+    if (data == std::string::npos) return 0;
+    const std::size_t from = data + kHref.size();
+    if (element.size() - from > 512) return 0;  // far more than one pixel's PNG
+    const QImage image = QImage::fromData(QByteArray::fromBase64(
+        QByteArray::fromStdString(element.substr(from, element.find('"', from) - from))));
     if (image.width() != 1 || image.height() != 1) return 0;
-    return std::size_t(image.pixel(0, 0) & 0xFFFFFF);
+    return image.pixel(0, 0) & 0xFFFFFF;
 }
+
+namespace {
 
 // The <image> element showing `image` at `box`, cut to `frame`; "" when nothing is left.
 std::string imageElement(QImage image, QRectF box, const QRectF& frame) {
@@ -143,29 +151,22 @@ void placeBlits(std::string& svg, const std::vector<MetafileBlit>& blits, bool c
     if (svgAt == std::string::npos) return;
     const std::string svgElement = svg.substr(svgAt, svg.find('>', svgAt) - svgAt);
     const double unbounded = std::numeric_limits<float>::max();
-    const QRectF frame =
-        clipToFrame ? QRectF(0, 0, attribute(svgElement, "width"), attribute(svgElement, "height"))
-                    : QRectF(-unbounded / 2, -unbounded / 2, unbounded, unbounded);
-    static const std::string kHref = "xlink:href=\"data:image/png;base64,";
+    const QRectF frame = clipToFrame ? QRectF(0, 0, svgAttribute(svgElement, "width"),
+                                              svgAttribute(svgElement, "height"))
+                                     : QRectF(-unbounded / 2, -unbounded / 2, unbounded, unbounded);
     double pixelBudget = kMaxBlitPixels;
     std::size_t at = 0;
     while ((at = svg.find("<image ", at)) != std::string::npos) {
         const std::size_t end = svg.find("/>", at);
         if (end == std::string::npos) break;
         const std::string element = svg.substr(at, end + 2 - at);
-        const std::size_t data = element.find(kHref);
-        const std::size_t number =
-            data == std::string::npos
-                ? 0
-                : standInNumber(
-                      element.substr(data + kHref.size(),
-                                     element.find('"', data + kHref.size()) - data - kHref.size()));
+        const std::size_t number = standInColour(element);
         if (number == 0 || number > blits.size()) {  // a bitmap the library drew itself
             at = end;
             continue;
         }
-        const QRectF box(attribute(element, "x"), attribute(element, "y"),
-                         attribute(element, "width"), attribute(element, "height"));
+        const QRectF box(svgAttribute(element, "x"), svgAttribute(element, "y"),
+                         svgAttribute(element, "width"), svgAttribute(element, "height"));
         const std::string replacement =
             imageElement(blitImage(blits[number - 1], pixelBudget), box, frame);
         svg.replace(at, element.size(), replacement);

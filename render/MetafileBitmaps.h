@@ -21,6 +21,12 @@ QImage decodeDib(const std::vector<std::uint8_t>& dib, std::string& problem);
 // SRCINVERT: black does, so that a mask followed by its image draws the image's shape), and
 // (with `clipToFrame`) only the part inside the drawing's frame. A stand-in whose bitmap cannot
 // be read is removed.
+// The number attribute `name` of an SVG element's text (0 when it has none).
+double svgAttribute(const std::string& element, const std::string& name);
+
+// The colour of a one-pixel stand-in <image> (0 for any other image).
+std::uint32_t standInColour(const std::string& element);
+
 void placeBlits(std::string& svg, const std::vector<MetafileBlit>& blits, bool clipToFrame);
 
 }  // namespace vellumor::render::detail

@@ -19,6 +19,7 @@
 #include "render/FontMapping.h"
 #include "render/MetafileBitmaps.h"
 #include "render/PictureMetafiles.h"
+#include "render/SvgClip.h"
 
 namespace vellumor::render {
 namespace {
@@ -175,7 +176,7 @@ bool loadSvg(QSvgRenderer& renderer, QByteArray& bytes) {
     return renderer.load(bytes);
 }
 
-QImage rasterizeSvg(QSvgRenderer& renderer, QSize pixels, std::string& problem) {
+QImage rasterizeSvg(const QByteArray& svg, QSize pixels, std::string& problem) {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull()) {
         problem = "no memory for the metafile's drawing";
@@ -186,7 +187,7 @@ QImage rasterizeSvg(QSvgRenderer& renderer, QSize pixels, std::string& problem) 
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, QRectF(0, 0, pixels.width(), pixels.height()));
+    renderClippedSvg(painter, QRectF(0, 0, pixels.width(), pixels.height()), svg);
     painter.end();
     return image;
 }
@@ -309,7 +310,7 @@ void decodeMetafile(const rtf::Picture& p, QSizeF naturalTwips, bool rasterize,
         return;
     }
     if (rasterize) {
-        out.image = applyCrops(p, rasterizeSvg(renderer, pixels, out.problem), naturalTwips);
+        out.image = applyCrops(p, rasterizeSvg(bytes, pixels, out.problem), naturalTwips);
         if (out.image.isNull()) return;
     }
     out.svg = bytes;
@@ -354,20 +355,11 @@ DecodedPicture decode(const rtf::Picture& p, const DecodeOptions& options) {
 }  // namespace
 
 void drawPicture(QPainter& painter, const QRectF& target, const DecodedPicture& picture) {
-    if (!picture.svg.isEmpty()) {
-        QSvgRenderer renderer(picture.svg);
-        if (renderer.isValid()) {
-            painter.save();
-            // Metafiles often draw a little beyond their frame, and that is shown; crops cut.
-            if (picture.svgViewBox.isValid() && picture.svgViewBox != renderer.viewBoxF()) {
-                renderer.setViewBox(picture.svgViewBox);
-                painter.setClipRect(target, Qt::IntersectClip);
-            }
-            renderer.render(&painter, target);
-            painter.restore();
-            return;
-        }
-    }
+    // Nothing a metafile draws lands outside the picture's box: what lies beyond its frame, and
+    // what crops cut off, is not shown.
+    if (!picture.svg.isEmpty() &&
+        renderClippedSvg(painter, target, picture.svg, picture.svgViewBox))
+        return;
     if (!picture.image.isNull()) painter.drawImage(target, picture.image);
 }
 

@@ -34,8 +34,8 @@ struct DecodeOptions {
 // libraries. Never throws; a picture it cannot read keeps its box and names the problem.
 DecodedPicture decodePicture(const rtf::Picture& picture, const DecodeOptions& options = {});
 
-// Draws a decoded picture into `target`: a metafile as vectors when its SVG is there, anything
-// else as its image; nothing when there is neither.
+// Draws a decoded picture into `target` (a metafile cut to it and to its own clips): a metafile
+// as vectors when its SVG is there, anything else as its image; nothing when there is neither.
 void drawPicture(QPainter& painter, const QRectF& target, const DecodedPicture& picture);
 
 }  // namespace vellumor::render

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "render/MetafileClips.h"
 #include "render/WmfRepair.h"
 
 // libemf2svg shuts fontconfig down (FcFini) after it looks a font up for glyph-index text,
@@ -178,6 +180,7 @@ std::string wmfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     unfillPolylines(svg);
     fixTexts(svg, wmf.texts);
     placeBlits(svg, wmf.blits, true);
+    groupClippedElements(svg);
     wmf_api_destroy(api);  // frees the stream's buffer with everything else it allocated
     if (svg.empty()) problem = "the Windows metafile could not be played";
     return svg;
@@ -188,6 +191,26 @@ namespace {
 // An EMF checked record by record; a truncated one is cut at its last whole record and closed.
 constexpr std::uint32_t kSrcAnd = 0x8800C6, kSrcPaint = 0xEE0086, kSrcInvert = 0x660046,
                         kNotSrcCopy = 0x330008;
+
+// EMR_STRETCHDIBITS of a 1 x 1 24-bit DIB of colour `colour` to `dest`.
+void appendEmfStandIn(std::vector<std::uint8_t>& out, ClipRect dest, std::uint32_t colour) {
+    const std::uint32_t x = std::uint32_t(dest.left), y = std::uint32_t(dest.top);
+    const std::uint32_t width = std::uint32_t(dest.right - dest.left),
+                        height = std::uint32_t(dest.bottom - dest.top);
+    const std::uint32_t words[] = {81,        124,        x,     y,
+                                   x + width, y + height,  // type, size, bounds: the destination
+                                   x,         y,          0,     0,
+                                   1,         1,  // destination, source
+                                   80,        40,         120,   4,
+                                   0,         0x00CC0020,  // header and bits, usage, SRCCOPY
+                                   width,     height,      //
+                                   40,        1,          1,     1u | 24u << 16,
+                                   0,         4,          0,     0,
+                                   0,         0,          colour};
+    const std::size_t at = out.size();
+    out.resize(at + 124, 0);
+    for (std::size_t i = 0; i < std::size(words); ++i) putU32(out, at + 4 * i, words[i]);
+}
 
 // The bitmap records whose raster operation makes parts of the bitmap show what lies under it,
 // which the library ignores: their bitmaps become numbered one-pixel stand-ins (as in a WMF,
@@ -235,45 +258,8 @@ void appendEmfRecord(const std::vector<std::uint8_t>& data, std::size_t pos, std
     from(bmi, bmiSize);
     from(bits, bitsSize);
     blits.push_back(std::move(blit));
-    // EMR_STRETCHDIBITS of a 1 x 1 24-bit DIB whose colour is the blit's number.
-    const std::size_t at = out.size();
-    out.resize(at + 80 + 44, 0);
-    const std::uint32_t words[] = {kStretchDib,
-                                   124,
-                                   0,
-                                   0,
-                                   0,
-                                   0,  // type, size, bounds
-                                   std::uint32_t(dest[0]),
-                                   std::uint32_t(dest[1]),
-                                   0,
-                                   0,
-                                   1,
-                                   1,
-                                   80,
-                                   40,
-                                   120,
-                                   4,
-                                   0,
-                                   0x00CC0020,  // SRCCOPY
-                                   std::uint32_t(dest[2]),
-                                   std::uint32_t(dest[3]),
-                                   40,
-                                   1,
-                                   1,
-                                   1u | 24u << 16,
-                                   0,
-                                   4,
-                                   0,
-                                   0,
-                                   0,
-                                   0,
-                                   std::uint32_t(blits.size())};
-    for (std::size_t i = 0; i < std::size(words); ++i) putU32(out, at + 4 * i, words[i]);
-    putU32(out, at + 8, std::uint32_t(dest[0]));  // bounds: the destination
-    putU32(out, at + 12, std::uint32_t(dest[1]));
-    putU32(out, at + 16, std::uint32_t(dest[0] + dest[2]));
-    putU32(out, at + 20, std::uint32_t(dest[1] + dest[3]));
+    appendEmfStandIn(out, {dest[0], dest[1], dest[0] + dest[2], dest[1] + dest[3]},
+                     std::uint32_t(blits.size()));
 }
 
 // An EMF checked record by record; a truncated one is cut at its last whole record and closed.
@@ -289,10 +275,14 @@ bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>
     std::size_t pos = 0;
     bool ended = false;
     out.clear();
+    EmfClipFollower clip;
     while (pos + 8 <= data.size()) {
         const std::uint32_t type = readU32(data, pos), size = readU32(data, pos + 4);
         if (size < 8 || size % 4 != 0 || size > data.size() - pos) break;
         appendEmfRecord(data, pos, size, out, blits);
+        clip.follow(data, pos, size);
+        for (const ClipMarker& marker : clip.takeMarkers())
+            appendEmfStandIn(out, marker.rect, marker.colour);
         pos += size;
         if (type == kEnd) {
             ended = true;
@@ -309,6 +299,34 @@ bool prepareEmf(const std::vector<std::uint8_t>& data, std::vector<std::uint8_t>
     }
     putU32(out, 48, std::uint32_t(out.size()));  // nBytes
     return true;
+}
+
+// The library fits the header's bounds (the inked part, in device pixels) to the image, but the
+// picture's box stands for the header's frame (in 0.01 mm), which is often larger: a table's
+// picture came out stretched across the whole box. The SVG is given the frame as its view box.
+void showFrame(std::string& svg, const std::vector<std::uint8_t>& header) {
+    const std::size_t svgAt = svg.find("<svg ");
+    const std::size_t close = svg.find('>', svgAt);
+    if (svgAt == std::string::npos || close == std::string::npos) return;
+    const std::string element = svg.substr(svgAt, close - svgAt);
+    if (element.find(" viewBox=") != std::string::npos) return;
+    const auto at = [&](std::size_t offset) {
+        return double(std::int32_t(readU32(header, offset)));
+    };
+    const double boundsWidth = at(16) - at(8), boundsHeight = at(20) - at(12);
+    const double frameWidth = at(32) - at(24), frameHeight = at(36) - at(28);
+    const double pixelsX = at(72) / (at(80) * 100),
+                 pixelsY = at(76) / (at(84) * 100);  // per 0.01 mm
+    const double width = svgAttribute(element, "width"), height = svgAttribute(element, "height");
+    if (boundsWidth <= 0 || boundsHeight <= 0 || frameWidth <= 0 || frameHeight <= 0 ||
+        !(pixelsX > 0) || !(pixelsY > 0) || width <= 0 || height <= 0)
+        return;
+    const double scale = std::min(width / boundsWidth, height / boundsHeight);  // SVG units a pixel
+    const double x = (at(24) * pixelsX - at(8)) * scale, y = (at(28) * pixelsY - at(12)) * scale;
+    const double w = frameWidth * pixelsX * scale, h = frameHeight * pixelsY * scale;
+    char viewBox[160];
+    std::snprintf(viewBox, sizeof viewBox, " viewBox=\"%g %g %g %g\"", x, y, w, h);
+    svg.insert(close, viewBox);
 }
 
 }  // namespace
@@ -337,6 +355,8 @@ std::string emfToSvg(const std::vector<std::uint8_t>& data, int width, int heigh
     if (ok != 0 && text != nullptr) svg.assign(text, length);
     std::free(text);
     placeBlits(svg, blits, false);
+    groupClippedElements(svg);
+    showFrame(svg, data);
     if (svg.empty()) problem = "the enhanced metafile could not be converted";
     return svg;
 }

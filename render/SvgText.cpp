@@ -19,8 +19,9 @@ std::vector<qreal> numbersIn(const QString& text) {
     return result;
 }
 
-// SVG transform lists: matrix, translate, scale and rotate, applied in the order written.
-QTransform parseTransform(const QString& text) {
+}  // namespace
+
+QTransform parseSvgTransform(const QString& text) {
     static const QRegularExpression function(R"((matrix|translate|scale|rotate)\s*\(([^)]*)\))");
     QTransform result;
     for (auto it = function.globalMatch(text); it.hasNext();) {
@@ -41,6 +42,8 @@ QTransform parseTransform(const QString& text) {
     return result;
 }
 
+namespace {
+
 // Presentation attributes and the style attribute's declarations, the latter winning.
 QString property(const QXmlStreamAttributes& attributes, const QString& name) {
     const QString style = attributes.value(QStringLiteral("style")).toString();
@@ -56,7 +59,7 @@ SvgTextRun readRun(QXmlStreamReader& xml, const QTransform& groups) {
     const QXmlStreamAttributes attributes = xml.attributes();
     SvgTextRun run;
     run.transform =
-        parseTransform(attributes.value(QStringLiteral("transform")).toString()) * groups;
+        parseSvgTransform(attributes.value(QStringLiteral("transform")).toString()) * groups;
     run.position = QPointF(attributes.value(QStringLiteral("x")).toDouble(),
                            attributes.value(QStringLiteral("y")).toDouble());
     run.family =
@@ -86,7 +89,8 @@ SvgTextLayer splitSvgText(const QByteArray& svg) {
         if (token == QXmlStreamReader::StartElement) {
             if (xml.name() == QLatin1String("g")) {
                 groups.push_back(
-                    parseTransform(xml.attributes().value(QStringLiteral("transform")).toString()) *
+                    parseSvgTransform(
+                        xml.attributes().value(QStringLiteral("transform")).toString()) *
                     groups.back());
             } else if (xml.name() == QLatin1String("text")) {
                 SvgTextRun run = readRun(xml, groups.back());

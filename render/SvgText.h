@@ -31,6 +31,9 @@ struct SvgTextLayer {
 
 SvgTextLayer splitSvgText(const QByteArray& svg);
 
+// An SVG transform list (matrix, translate, scale, rotate), applied in the order written.
+QTransform parseSvgTransform(const QString& text);
+
 // Draws the runs into target, which shows viewBox of the SVG's user space.
 void drawSvgTexts(QPainter& painter, const QRectF& target, const QRectF& viewBox,
                   const std::vector<SvgTextRun>& texts);

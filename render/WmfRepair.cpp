@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "render/MetafileClips.h"
 #include "render/PictureMetafiles.h"
 
 namespace vellumor::render::detail {
@@ -24,7 +25,13 @@ enum : std::uint16_t {
     kSetPolyFillMode = 0x0106,
     kSetTextAlign = 0x012E,
     kSetTextColor = 0x0209,
+    kSetWindowOrg = 0x020B,
     kSetWindowExt = 0x020C,
+    kIntersectClipRect = 0x0416,
+    kExcludeClipRect = 0x0415,
+    kSelectClipRegion = 0x012C,
+    kOffsetClipRgn = 0x0220,
+    kCreateRegion = 0x06FF,
     kSetViewportExt = 0x020E,
     kSelectObject = 0x012D,
     kDeleteObject = 0x01F0,
@@ -46,8 +53,7 @@ bool createsObject(std::uint16_t function) {
         case 0x00F7:  // palette
         case 0x01F9:  // pattern brush
         case 0x0142:  // DIB pattern brush
-        case 0x06FF:  // region
-            return true;
+        case kCreateRegion: return true;
         default: return false;
     }
 }
@@ -96,8 +102,12 @@ class WmfRewriter {
                    data_.begin() + std::ptrdiff_t(pos + words * 2));
         const std::uint16_t function = readU16(out, at + 4);
         const std::size_t params = at + 6, end = out.size();
-        if (createsObject(function))
-            addObject(function == kCreateFont ? fontOf(out, params, end) : std::optional<Font>());
+        if (createsObject(function)) {
+            const int slot = addObject(function == kCreateFont ? fontOf(out, params, end)
+                                                               : std::optional<Font>());
+            if (function == kCreateRegion && slot >= 0) regions_[slot] = regionOf(out, params, end);
+        }
+        followClip(function, out, params, end);
         switch (function) {
             case kSaveDc:
                 saved_.push_back(state_);
@@ -143,6 +153,80 @@ class WmfRewriter {
     }
 
   private:
+    // The clip the record leaves, and stand-ins for it after the record (see MetafileClips.h).
+    void followClip(std::uint16_t function, std::vector<std::uint8_t>& out, std::size_t params,
+                    std::size_t end) {
+        const auto param = [&](int i) { return int(s16(out, params + 2 * std::size_t(i))); };
+        const auto has = [&](int count) { return params + 2 * std::size_t(count) <= end; };
+        switch (function) {
+            case kSetWindowOrg:
+                if (has(2)) windowOrg_ = {param(1), param(0)};
+                clip_.setWhole({windowOrg_.first, windowOrg_.second,
+                                windowOrg_.first + windowExt_.first,
+                                windowOrg_.second + windowExt_.second});
+                break;
+            case kSetWindowExt:
+                if (has(2)) windowExt_ = {param(1), param(0)};
+                clip_.setWhole({windowOrg_.first, windowOrg_.second,
+                                windowOrg_.first + windowExt_.first,
+                                windowOrg_.second + windowExt_.second});
+                break;
+            case kIntersectClipRect:
+            case kExcludeClipRect:
+                if (!has(4)) break;
+                if (function == kIntersectClipRect)
+                    clip_.intersect({param(3), param(2), param(1), param(0)});
+                else
+                    clip_.exclude({param(3), param(2), param(1), param(0)});
+                break;
+            case kSelectClipRegion: {
+                const auto region = regions_.find(has(1) ? param(0) : -1);
+                if (region == regions_.end())
+                    clip_.reset();  // no region: the clip is taken away
+                else
+                    clip_.select(region->second);
+                break;
+            }
+            case kOffsetClipRgn:
+                if (has(2)) clip_.offset(param(1), param(0));
+                break;
+            case kSaveDc: clip_.save(); break;
+            case kRestoreDc:
+                if (has(1)) clip_.restore(param(0));
+                break;
+            default: return;
+        }
+        for (const ClipMarker& marker : clip_.takeMarkers())
+            appendStandIn(out, marker.rect, marker.colour);
+    }
+
+    // A region object's rectangles: its scans, each a band of left-right pairs.
+    static std::vector<ClipRect> regionOf(const std::vector<std::uint8_t>& out, std::size_t params,
+                                          std::size_t end) {
+        std::vector<ClipRect> rects;
+        const std::size_t scans = readU16(out, params + 10);
+        std::size_t at = params + 22;
+        for (std::size_t i = 0; i < scans && at + 6 <= end; ++i) {
+            const std::size_t count = readU16(out, at);
+            const int top = s16(out, at + 2), bottom = s16(out, at + 4);
+            for (std::size_t k = 0; k + 1 < count && at + 6 + 2 * k + 4 <= end; k += 2)
+                rects.push_back({s16(out, at + 6 + 2 * k), top, s16(out, at + 8 + 2 * k), bottom});
+            at += 8 + 2 * count;
+        }
+        return rects;
+    }
+
+    // A DIBSTRETCHBLT of a one-pixel bitmap of colour `colour` to `dest`.
+    static void appendStandIn(std::vector<std::uint8_t>& out, ClipRect dest, std::uint32_t colour) {
+        const auto clamped = [](int v) { return std::uint16_t(std::clamp(v, -32768, 32767)); };
+        appendRecord(out, kDibStretchBlt,
+                     {0x0020, 0x00CC, 1, 1, 0, 0, clamped(dest.bottom - dest.top),
+                      clamped(dest.right - dest.left), clamped(dest.top), clamped(dest.left),
+                      // BITMAPINFOHEADER: 40 bytes, 1 x 1 pixel, 1 plane, 24 bits, 4 bytes of data
+                      40, 0, 1, 0, 1, 0, 1, 24, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                      std::uint16_t(colour & 0xFFFF), std::uint16_t(colour >> 16)});
+    }
+
     // A bitmap record becomes a DIBSTRETCHBLT of a one-pixel bitmap to the same place.
     bool replaceBlit(std::size_t pos, std::size_t words, std::vector<std::uint8_t>& out) {
         const std::uint16_t function = readU16(data_, pos + 4);
@@ -175,13 +259,8 @@ class WmfRewriter {
             return false;
         blit.dib.assign(data_.begin() + std::ptrdiff_t(dibAt), data_.begin() + std::ptrdiff_t(end));
         blits_.push_back(std::move(blit));
-        const std::uint32_t colour = std::uint32_t(blits_.size());
-        appendRecord(out, kDibStretchBlt,
-                     {0x0020, 0x00CC, 1, 1, 0, 0, std::uint16_t(dest[2]), std::uint16_t(dest[3]),
-                      std::uint16_t(dest[0]), std::uint16_t(dest[1]),
-                      // BITMAPINFOHEADER: 40 bytes, 1 x 1 pixel, 1 plane, 24 bits, 4 bytes of data
-                      40, 0, 1, 0, 1, 0, 1, 24, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                      std::uint16_t(colour & 0xFFFF), std::uint16_t(colour >> 16)});
+        appendStandIn(out, {dest[1], dest[0], dest[1] + dest[3], dest[0] + dest[2]},
+                      std::uint32_t(blits_.size()));
         return true;
     }
 
@@ -205,7 +284,7 @@ class WmfRewriter {
         return font;
     }
 
-    void addObject(std::optional<Font> font) {
+    int addObject(std::optional<Font> font) {
         int slot = -1;
         if (!freed_.empty() && *freed_.begin() < nextUnused_) {
             slot = *freed_.begin();
@@ -213,14 +292,15 @@ class WmfRewriter {
         } else if (nextUnused_ < objectLimit_) {
             slot = nextUnused_++;
         }
-        if (slot < 0) return;
-        if (font) fonts_[slot] = *font;
+        if (slot >= 0 && font) fonts_[slot] = *font;
+        return slot;
     }
 
     void removeObject(int slot) {
         if (slot >= nextUnused_ || freed_.count(slot) != 0) return;
         freed_.insert(slot);
         fonts_.erase(slot);
+        regions_.erase(slot);
         if (state_.font == slot) state_.font = -1;
     }
 
@@ -298,6 +378,9 @@ class WmfRewriter {
     int nextUnused_ = 0;
     std::set<int> freed_;
     std::map<int, Font> fonts_;
+    std::map<int, std::vector<ClipRect>> regions_;
+    ClipTracker clip_;
+    std::pair<int, int> windowOrg_{0, 0}, windowExt_{0, 0};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "MetafileWriters.h"
 #include "RenderSupport.h"
 #include "rtf/Reader.h"
 
@@ -134,6 +135,29 @@ TEST(ShapeRender, HorizontalRulePicturesAreThinLinesOfTheirScaledSize) {
     EXPECT_GT(ink.darkness(2.0, top, 7.4, bottom), 0.01);
     EXPECT_LT(ink.darkness(7.6, top, 8.4, bottom), 0.001);
     EXPECT_LT(below->yMin - above->yMax, 10.0);
+}
+
+// A metafile picture prints nothing outside its box, nor outside the metafile's own clip.
+TEST(ShapeRender, MetafilePicturesPrintOnlyInsideTheirBoxAndTheirClip) {
+    WmfWriter w;
+    w.record(0x020C, {100, 200})              // window 200 x 100: the 2 x 1 inch box
+        .record(0x02FC, {0, 0, 0, 0})         // a black brush
+        .record(0x012D, {0})                  //
+        .record(0x02FA, {5, 0, 0, 0, 0})      // no pen
+        .record(0x012D, {1})                  //
+        .record(0x001E, {})                   // SaveDC
+        .record(0x0416, {100, 100, 0, 0})     // clip to the left half
+        .record(0x041B, {100, 300, 0, -50})   // a rectangle wider than the box, clipped
+        .record(0x0127, {-1})                 // RestoreDC: no clip
+        .record(0x041B, {100, 300, 0, 150});  // from 3/4 of the box to past its right side
+    const RenderedPdf pdf = print(
+        page("{\\pict\\wmetafile8\\picwgoal2880\\pichgoal1440 " + hexOf(w.bytes()) + "}\\par"));
+    const Ink ink(pdf, 1);  // the box: 1 to 3 inches across, 1 to 2 down
+    EXPECT_GT(ink.darkness(1.1, 1.2, 1.9, 1.8), 0.8);
+    EXPECT_LT(ink.darkness(2.1, 1.2, 2.4, 1.8), 0.02);
+    EXPECT_GT(ink.darkness(2.6, 1.2, 2.95, 1.8), 0.8);
+    EXPECT_LT(ink.darkness(3.05, 1.2, 3.8, 1.8), 0.01);
+    EXPECT_LT(ink.darkness(0.5, 1.2, 0.95, 1.8), 0.01);
 }
 
 TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {
