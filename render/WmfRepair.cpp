@@ -160,13 +160,9 @@ class WmfRewriter {
         const auto has = [&](int count) { return params + 2 * std::size_t(count) <= end; };
         switch (function) {
             case kSetWindowOrg:
-                if (has(2)) windowOrg_ = {param(1), param(0)};
-                clip_.setWhole({windowOrg_.first, windowOrg_.second,
-                                windowOrg_.first + windowExt_.first,
-                                windowOrg_.second + windowExt_.second});
-                break;
             case kSetWindowExt:
-                if (has(2)) windowExt_ = {param(1), param(0)};
+                if (has(2))
+                    (function == kSetWindowOrg ? windowOrg_ : windowExt_) = {param(1), param(0)};
                 clip_.setWhole({windowOrg_.first, windowOrg_.second,
                                 windowOrg_.first + windowExt_.first,
                                 windowOrg_.second + windowExt_.second});

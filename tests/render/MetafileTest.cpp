@@ -80,13 +80,16 @@ rtf::Picture emfPicture(std::vector<std::uint8_t> data, int widthTwips, int heig
     return p;
 }
 
+// A 2 x 2 DIB: bottom row red, green; top row blue, white.
+std::vector<std::uint8_t> fourColours() {
+    return dib(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
+}
+
 // Bitmaps in a metafile land where the records put them, cut to the picture's frame; SRCAND
 // lets white show what is under it, and a monochrome bitmap keeps its palette's colours; in
 // enhanced metafiles too.
 TEST(PictureDecoder, MetafileBitmapsKeepTheirColoursMasksAndFrame) {
-    // 2 x 2, bottom row red, green; top row blue, white.
-    const auto colours =
-        dib(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
+    const auto colours = fourColours();
     const auto mono = dib(2, 1, 1, {0x000000, 0xFFFFFF}, {0x40, 0, 0, 0});  // black, white
     WmfWriter w;
     w.record(0x020C, {100, 200})                                     // window 200 x 100
@@ -127,9 +130,7 @@ TEST(PictureDecoder, MetafileBitmapsKeepTheirColoursMasksAndFrame) {
 // and given back by SaveDC and RestoreDC) and to the picture's box: bitmaps the library draws,
 // bitmaps drawn here and shapes alike.
 TEST(PictureDecoder, MetafileClipsAndThePictureBoxCutWhatIsDrawn) {
-    // 2 x 2, bottom row red, green; top row blue, white.
-    const auto colours =
-        dib(2, 2, 24, {}, {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 255, 255, 255, 0, 0});
+    const auto colours = fourColours();
     const auto mono = dib(2, 1, 1, {0x000000, 0xFFFFFF}, {0x80, 0, 0, 0});  // white, black
     WmfWriter w;
     w.record(0x020C, {100, 200})                                  // window 200 x 100
