@@ -137,11 +137,13 @@ FlowBuilder::LineContent FlowBuilder::lineContent(const rtf::Paragraph& paragrap
 }
 
 void setUpLikeFlow(QTextDocument& document, const QTextDocument& flow) {
-    document.documentLayout()->setPaintDevice(flow.documentLayout()->paintDevice());
+    // Settings before the layout: a document lays itself out again on every change once it has
+    // one, and a layout before the flow's font and device loads faces nobody prints with.
     document.setDocumentMargin(0);
     document.setUndoRedoEnabled(false);
     document.setDefaultFont(flow.defaultFont());
     document.setDefaultTextOption(flow.defaultTextOption());
+    document.documentLayout()->setPaintDevice(flow.documentLayout()->paintDevice());
 }
 
 FlowBuilder::FlowBuilder(QTextDocument& document, BuildContext& context)

@@ -110,6 +110,7 @@ struct BuildContext {
 
 // Sets up a document that holds part of a flow (a table cell, a frame being measured) to lay
 // out as the flow does: the same device, default face and text options, no margin or undo.
+// Give it its width or page size afterwards: that lays it out for the device.
 void setUpLikeFlow(QTextDocument& document, const QTextDocument& flow);
 
 class FlowBuilder {

@@ -47,7 +47,8 @@ qreal lineHeightExcess(const QFont& font, const QPaintDevice* device) {
                                : font.pixelSize();
     auto found = excessPerEm.constFind(key);
     if (found == excessPerEm.constEnd()) {
-        const double design = designLineHeightEm(font);
+        // At the device's resolution, the face the layout loads anyway: no face of its own.
+        const double design = designLineHeightEm(device ? QFont(font, device) : font);
         double excess = 0;
         if (design > 0 && emPixels > 0) {
             excess = QFontMetricsF(font, device).lineSpacing() / emPixels - design;

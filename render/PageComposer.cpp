@@ -87,7 +87,8 @@ Flow Composer::newFlow(qreal widthPx, qreal pageHeightPx) {
     flow.context = std::make_unique<BuildContext>(units_, fonts_, warnings_);
     flow.context->defaultTabTwips = document_.defaultTabTwips;
     QTextDocument& doc = *flow.document;
-    doc.documentLayout()->setPaintDevice(&writer_);
+    // The layout comes last (see setUpLikeFlow); setting the page size lays the flow out for
+    // the writer.
     doc.setDocumentMargin(0);
     doc.setUndoRedoEnabled(false);
     doc.setDefaultFont(toQtFormat(rtf::CharFormat{}, fonts_, units_).font());
@@ -95,6 +96,7 @@ Flow Composer::newFlow(qreal widthPx, qreal pageHeightPx) {
     option.setTabStopDistance(units_.scaled(std::max(document_.defaultTabTwips, 72)));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     doc.setDefaultTextOption(option);
+    doc.documentLayout()->setPaintDevice(&writer_);
     doc.setPageSize(QSizeF(widthPx, pageHeightPx));
     return flow;
 }
