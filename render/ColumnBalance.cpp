@@ -151,6 +151,40 @@ void widenPage(QTextDocument& document, int page, qreal extra) {
     }
 }
 
+// Moves the lines of `page` from the first (but the page's first) that does not stay to the
+// next page.
+template <typename Stays>
+void moveTailToNextPage(QTextDocument& document, int page, Stays stays) {
+    const qreal pageHeight = document.pageSize().height();
+    const QAbstractTextDocumentLayout* layout = document.documentLayout();
+    bool firstOnPage = true;
+    for (QTextBlock block = blockAtHeight(document, page * pageHeight); block.isValid();
+         block = block.next()) {
+        if (!inFlow(document, block)) continue;
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.bottom() <= page * pageHeight + 0.5) continue;
+        if (rect.top() >= (page + 1) * pageHeight - 0.5) return;
+        const QTextLayout* text = block.layout();
+        int line = 0;
+        for (; text && line < text->lineCount(); ++line) {
+            const QTextLine row = text->lineAt(line);
+            const qreal top = rect.top() + row.y();
+            if (pageOf(top, pageHeight) != page) continue;
+            if (!firstOnPage && !stays(top, top + row.height())) break;
+            firstOnPage = false;
+        }
+        if (!text || line >= text->lineCount()) continue;
+        if (line > 0) {
+            moveLinesToNextPage(document, block, line);
+        } else {
+            QTextBlockFormat format = block.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            QTextCursor(block).setBlockFormat(format);
+        }
+        return;
+    }
+}
+
 }  // namespace
 
 QTextBlock blockAtHeight(const QTextDocument& document, qreal y) {
@@ -187,35 +221,41 @@ std::function<int(int page)> unequalColumnWidening(QTextDocument& document,
 void reserveRoomAtTop(QTextDocument& document, int pages, qreal room) {
     const qreal pageHeight = document.pageSize().height();
     if (room <= 0 || pageHeight <= 0) return;
-    const QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (int page = 0; page < pages; ++page) {
         const qreal limit = page * pageHeight + pageHeight - room;
-        bool firstOnPage = true;
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            if (!inFlow(document, block)) continue;
-            const QRectF rect = layout->blockBoundingRect(block);
-            if (rect.bottom() <= page * pageHeight + 0.5) continue;
-            if (rect.top() >= (page + 1) * pageHeight - 0.5) break;
-            const QTextLayout* text = block.layout();
-            int line = 0;
-            for (; text && line < text->lineCount(); ++line) {
-                const QTextLine row = text->lineAt(line);
-                const qreal top = rect.top() + row.y();
-                if (pageOf(top, pageHeight) != page) continue;
-                if (top + row.height() > limit + 0.5 && !firstOnPage) break;
-                firstOnPage = false;
-            }
-            if (!text || line >= text->lineCount()) continue;
-            if (line > 0) {
-                moveLinesToNextPage(document, block, line);
-            } else {
-                QTextBlockFormat format = block.blockFormat();
-                format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-                QTextCursor(block).setBlockFormat(format);
-            }
-            break;
-        }
+        moveTailToNextPage(document, page,
+                           [&](qreal, qreal bottom) { return bottom <= limit + 0.5; });
     }
+}
+
+bool balanceUnequalColumns(QTextDocument& document, int firstPage,
+                           const std::vector<qreal>& extraWidths, qreal available) {
+    const qreal pageHeight = document.pageSize().height();
+    const auto columns = extraWidths.size();
+    if (columns < 2 || pageHeight <= 0 || document.pageCount() > firstPage + int(columns))
+        return false;
+    const std::vector<qreal> bottoms =
+        contentBottoms(document, pageHeight, firstPage + static_cast<int>(columns));
+    // The height at which the text, spread over the columns' widths, covers as much.
+    const qreal narrowest =
+        document.pageSize().width() - *std::max_element(extraWidths.begin(), extraWidths.end());
+    qreal area = 0, widths = 0;
+    for (std::size_t column = 0; column < columns; ++column) {
+        const qreal width = narrowest + extraWidths[column];
+        area += width * bottoms[static_cast<std::size_t>(firstPage) + column];
+        widths += width;
+    }
+    const qreal height = area / widths;
+    // Text that nearly fills the sheet could run over it: it stays as it is.
+    if (height <= 0 || height > available * 0.85) return false;
+    for (std::size_t column = 0; column + 1 < columns; ++column) {
+        const int page = firstPage + static_cast<int>(column);
+        const qreal limit = page * pageHeight + height;
+        moveTailToNextPage(document, page, [&](qreal top, qreal) { return top < limit; });
+        splitAtPageStart(document, page + 1);
+        widenPage(document, page + 1, extraWidths[column + 1]);
+    }
+    return true;
 }
 
 std::vector<std::vector<ColumnPiece>> balanceColumns(const QTextDocument& document, int firstPage,

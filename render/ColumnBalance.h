@@ -35,6 +35,14 @@ std::function<int(int page)> unequalColumnWidening(QTextDocument& document,
 // stood there to the next page: those pages are printed below `room` of other text.
 void reserveRoomAtTop(QTextDocument& document, int pages, qreal room);
 
+// Unequal columns on a run's last sheet, the flow's pages from firstPage on (one a column, each
+// widened by extraWidths[column]): every column but the last ends at about the height at which
+// the text, spread over the columns' widths, would cover as much; what stood below moves on to
+// the next column and takes its width. False (nothing changed) when the text nearly fills the
+// `available` height or runs past the sheet.
+bool balanceUnequalColumns(QTextDocument& document, int firstPage,
+                           const std::vector<qreal>& extraWidths, qreal available);
+
 // The lines from the flow's page `firstPage` on divided into `columns` columns of equal height
 // (at most `available`), starting `top` below the text area's top. Empty when the lines do not
 // fit.

@@ -81,8 +81,9 @@ void Composer::drawBody(QPainter& painter, const PageRun& run, int paperPage) {
         if (g.lineBetweenColumns && column > 0) {
             // \linebetcol: a rule down the middle of the gap, as long as the columns.
             const qreal middle = x - units_.px(g.gapBefore(column)) / 2;
-            const qreal bottom = balanced ? textTop + run.sheetShift(paperPage) + run.endY
-                                          : units_.px(g.marginTop + g.textHeight());
+            const bool endsEarly = paperPage + 1 == run.paperPages && run.endY > 0;
+            const qreal bottom = endsEarly ? textTop + run.sheetShift(paperPage) + run.endY
+                                           : units_.px(g.marginTop + g.textHeight());
             painter.save();
             painter.setPen(QPen(Qt::black, units_.px(10)));
             painter.drawLine(QPointF(middle, textTop + run.sheetTop(paperPage)),

@@ -54,6 +54,13 @@ SheetPlace placeOnSheet(const PageRun& run, qreal flowY) {
     return place;
 }
 
+std::vector<qreal> Composer::extraWidths(const PageGeometry& geometry) const {
+    std::vector<qreal> extra;
+    for (int column = 0; column < geometry.columns; ++column)
+        extra.push_back(units_.px(geometry.extraWidth(column)));
+    return extra;
+}
+
 // Whether text laid out for one section's columns suits the other's.
 static bool sameColumns(const PageGeometry& a, const PageGeometry& b) {
     return a.columns == b.columns && (a.columns == 1 || (a.columnSpacing == b.columnSpacing &&
@@ -237,12 +244,8 @@ void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
         breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());
     // Unequal columns take their widths page by page as the notes are placed: a page's notes
     // are those whose marks stand on it at its column's width.
-    if (!run.geometry.unequalColumns.empty()) {
-        std::vector<qreal> extra;
-        for (const auto& [width, gap] : run.geometry.unequalColumns)
-            extra.push_back(units_.px(width - run.geometry.columnWidth()));
-        pages.preparePage = unequalColumnWidening(doc, std::move(extra));
-    }
+    if (!run.geometry.unequalColumns.empty())
+        pages.preparePage = unequalColumnWidening(doc, extraWidths(run.geometry));
     const int width = run.geometry.columnWidth();
     std::vector<int> marks;
     std::vector<qreal> heights;

@@ -48,6 +48,12 @@ int PageGeometry::columnLeft(int column) const {
     return left;
 }
 
+int PageGeometry::extraWidth(int column) const {
+    if (unequalColumns.empty()) return 0;
+    return unequalColumns[static_cast<std::size_t>(column) % unequalColumns.size()].first -
+           columnWidth();
+}
+
 int PageGeometry::gapBefore(int column) const {
     if (column <= 0) return 0;
     return unequalColumns.empty() ? columnSpacing

@@ -27,6 +27,8 @@ struct PageGeometry {
     // The flow's width: with unequal columns the widest, its paragraphs narrowed to the
     // narrowest and widened again page by page.
     int flowWidth() const;
+    // How much wider than columnWidth() a column is (unequal columns).
+    int extraWidth(int column) const;
     // Where a column starts, from the text's left edge, and the gap before it.
     int columnLeft(int column) const;
     int gapBefore(int column) const;

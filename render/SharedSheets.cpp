@@ -46,7 +46,7 @@ const SectionStart& sectionAtSheetTop(const PageRun& run, int paperPage) {
 // A run followed by another on its last sheet: that sheet's columns are balanced, and the next
 // run starts where they end.
 void Composer::shareSheet(PageRun& run) {
-    const QTextDocument& doc = *run.body.document;
+    QTextDocument& doc = *run.body.document;
     const qreal pageHeight = doc.pageSize().height();
     const int lastSheet = run.paperPages - 1;
     const int firstPage = lastSheet * run.geometry.columns;
@@ -57,7 +57,16 @@ void Composer::shareSheet(PageRun& run) {
         run.balanced = balanceColumns(doc, firstPage, run.geometry.columns, top,
                                       pageHeight - top - run.notesAtFoot);
     run.endY = pageHeight;
-    if (!run.balanced.empty()) {
+    // Unequal columns are balanced in the flow itself, each column staying a page of it (notes
+    // at their feet would lose their marks' pages: such a sheet stays as it is).
+    const bool unequal = run.geometry.columns > 1 && !run.geometry.unequalColumns.empty();
+    if (unequal && sheetNotes(run, lastSheet) <= 0 &&
+        balanceUnequalColumns(doc, firstPage, extraWidths(run.geometry),
+                              pageHeight - top - run.notesAtFoot)) {
+        run.layoutPages = std::max(1, doc.pageCount());
+        const std::vector<qreal> bottoms = contentBottoms(doc, pageHeight, run.layoutPages);
+        run.endY = top + *std::max_element(bottoms.begin() + firstPage, bottoms.end());
+    } else if (!run.balanced.empty()) {
         run.endY = top;
         for (const std::vector<ColumnPiece>& column : run.balanced)
             if (!column.empty())

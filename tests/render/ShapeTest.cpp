@@ -332,6 +332,22 @@ TEST(ShapeRender, ContinuousSectionsChangingColumnsShareTheSheetAndBalanceTheirC
     ASSERT_TRUE(footedIntro && footedNote && footed.find("After"));
     EXPECT_GT(footedIntro->yMin, 396);
     EXPECT_NEAR(footed.find("After")->yMax, footedNote->yMin - 12, 3);
+    // Unequal columns are balanced too, each column at its own width.
+    const RenderedPdf uneven = print(page(
+        "\\sectd "
+        "Intro\\par\\sect\\sectd\\sbknone\\cols2\\colno1\\colw2880\\colsr720\\colno2\\colw5760" +
+        words.substr(0, 1600) + "\\par\\sect\\sectd\\sbknone After\\par"));
+    double narrowBottom = 0, wideBottom = 0, wideRight = 0;
+    for (const Word& word : uneven.words()) {
+        if (word.text.front() != 'b') continue;
+        double& bottom = word.xMin < 72 + 180 ? narrowBottom : wideBottom;
+        bottom = std::max(bottom, word.yMax);
+        if (word.xMin >= 72 + 180) wideRight = std::max(wideRight, word.xMax);
+    }
+    EXPECT_NEAR(narrowBottom, wideBottom, 15);
+    EXPECT_GT(wideRight, 72 + 180 + 250);
+    ASSERT_TRUE(uneven.find("After"));
+    EXPECT_NEAR(uneven.find("After")->yMin, std::max(narrowBottom, wideBottom), 3);
     // \sbkcol: the next section starts at the top of the next column.
     const auto second =
         print(page("\\sectd\\cols2 One\\par\\sect\\sectd\\sbkcol\\cols2 Two\\par")).find("Two");
