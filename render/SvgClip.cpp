@@ -121,6 +121,7 @@ struct Item {
 
 struct Scan {
     std::vector<Item> items;
+    std::vector<Item> texts;  // every <text>, drawn or not
     std::map<QString, std::optional<QPainterPath>> clipPaths;
 };
 
@@ -154,7 +155,9 @@ bool scan(const QString& text, Scan& out) {
                 level.definitions = level.definitions || name == QLatin1String("defs");
                 levels.push_back(std::move(level));
             } else {
+                const bool isText = name == QLatin1String("text");
                 xml.skipCurrentElement();
+                if (isText) out.texts.push_back({0, 0, level.clips});
                 // The reader has read the '<' that starts the element as part of what came
                 // before it.
                 const qsizetype start = text.lastIndexOf(QLatin1Char('<'), before);
@@ -190,6 +193,17 @@ SvgClipLayer layerClip(const Item& item, const Scan& scanned) {
 }
 
 }  // namespace
+
+std::vector<std::optional<QPainterPath>> svgTextClips(const QByteArray& svg) {
+    Scan scanned;
+    if (!svg.contains("clip-path") || !scan(QString::fromUtf8(svg), scanned)) return {};
+    std::vector<std::optional<QPainterPath>> clips;
+    for (const Item& text : scanned.texts) {
+        const SvgClipLayer layer = layerClip(text, scanned);
+        clips.push_back(layer.clipped ? std::optional<QPainterPath>(layer.clip) : std::nullopt);
+    }
+    return clips;
+}
 
 double halfWidestLine(const std::string& svg, double drawingWidth) {
     double widest = 0;

@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct SvgClipLayer {
 // The layers in drawing order; one unclipped layer holding `svg` as it is when nothing in it is
 // clipped (or it is not readable, or clipped in too many pieces to draw apart).
 std::vector<SvgClipLayer> svgClipLayers(const QByteArray& svg);
+
+// The clip of each <text> element in document order (none where it is not clipped), for text
+// drawn apart from the drawing; empty when nothing is clipped.
+std::vector<std::optional<QPainterPath>> svgTextClips(const QByteArray& svg);
 
 // Half the widest line an SVG draws (at most a fortieth of `drawingWidth`). Windows draws the
 // right and bottom edges of a rectangle a pixel inside the coordinates it is given, so a frame

@@ -6,6 +6,7 @@
 #include <QXmlStreamReader>
 
 #include "render/FontMapping.h"
+#include "render/SvgClip.h"
 
 namespace vellumor::render {
 
@@ -82,6 +83,8 @@ SvgTextRun readRun(QXmlStreamReader& xml, const QTransform& groups) {
 
 SvgTextLayer splitSvgText(const QByteArray& svg) {
     SvgTextLayer layer;
+    const std::vector<std::optional<QPainterPath>> clips = svgTextClips(svg);
+    std::size_t textIndex = 0;
     std::vector<QTransform> groups{QTransform()};
     QXmlStreamReader xml(svg);
     while (!xml.atEnd()) {
@@ -94,6 +97,8 @@ SvgTextLayer splitSvgText(const QByteArray& svg) {
                     groups.back());
             } else if (xml.name() == QLatin1String("text")) {
                 SvgTextRun run = readRun(xml, groups.back());
+                if (textIndex < clips.size()) run.clip = clips[textIndex];
+                ++textIndex;
                 if (!run.text.trimmed().isEmpty()) layer.texts.push_back(std::move(run));
             }
         } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("g") &&
@@ -124,6 +129,9 @@ void drawSvgTexts(QPainter& painter, const QRectF& target, const QRectF& viewBox
         font.setBold(run.bold);
         font.setItalic(run.italic);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);  // no ligatures: keep letters
+        // Text the metafile's clip hides is left out; text that starts inside it is drawn whole,
+        // since the faces standing in for the metafile's may be wider than its own.
+        if (run.clip && !run.clip->contains(run.transform.map(run.position))) continue;
         painter.setWorldTransform(run.transform * toTarget * original);
         painter.setFont(font);
         painter.setPen(run.color);

@@ -5,10 +5,12 @@
 #include <QByteArray>
 #include <QColor>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
 
+#include <optional>
 #include <vector>
 
 namespace vellumor::render {
@@ -22,6 +24,7 @@ struct SvgTextRun {
     bool bold = false, italic = false;
     QColor color = Qt::black;
     enum class Anchor { Start, Middle, End } anchor = Anchor::Start;
+    std::optional<QPainterPath> clip;  // the metafile's clip around it, in user space
 };
 
 struct SvgTextLayer {

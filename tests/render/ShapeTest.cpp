@@ -137,17 +137,21 @@ TEST(ShapeRender, HorizontalRulePicturesAreThinLinesOfTheirScaledSize) {
     EXPECT_LT(below->yMin - above->yMax, 10.0);
 }
 
-// A metafile picture prints nothing outside its box, nor outside the metafile's own clip.
+// A metafile picture prints nothing outside its box, nor outside the metafile's own clip: neither
+// shapes nor text.
 TEST(ShapeRender, MetafilePicturesPrintOnlyInsideTheirBoxAndTheirClip) {
     WmfWriter w;
-    w.record(0x020C, {100, 200})              // window 200 x 100: the 2 x 1 inch box
-        .record(0x02FC, {0, 0, 0, 0})         // a black brush
-        .record(0x012D, {0})                  //
-        .record(0x02FA, {5, 0, 0, 0, 0})      // no pen
-        .record(0x012D, {1})                  //
-        .record(0x001E, {})                   // SaveDC
-        .record(0x0416, {100, 100, 0, 0})     // clip to the left half
-        .record(0x041B, {100, 300, 0, -50})   // a rectangle wider than the box, clipped
+    w.record(0x020C, {100, 200})             // window 200 x 100: the 2 x 1 inch box
+        .font(-20)                           // object 0
+        .record(0x02FC, {0, 0, 0, 0})        // a black brush, object 1
+        .record(0x012D, {1})                 //
+        .record(0x02FA, {5, 0, 0, 0, 0})     // no pen, object 2
+        .record(0x012D, {2})                 //
+        .record(0x001E, {})                  // SaveDC
+        .record(0x0416, {100, 100, 0, 0})    // clip to the left half
+        .record(0x041B, {100, 300, 0, -50})  // a rectangle wider than the box, clipped
+        .textOut(10, 50, "Shown")
+        .textOut(120, 50, "Hidden")
         .record(0x0127, {-1})                 // RestoreDC: no clip
         .record(0x041B, {100, 300, 0, 150});  // from 3/4 of the box to past its right side
     const RenderedPdf pdf = print(
@@ -158,6 +162,8 @@ TEST(ShapeRender, MetafilePicturesPrintOnlyInsideTheirBoxAndTheirClip) {
     EXPECT_GT(ink.darkness(2.6, 1.2, 2.95, 1.8), 0.8);
     EXPECT_LT(ink.darkness(3.05, 1.2, 3.8, 1.8), 0.01);
     EXPECT_LT(ink.darkness(0.5, 1.2, 0.95, 1.8), 0.01);
+    EXPECT_TRUE(pdf.find("Shown"));
+    EXPECT_FALSE(pdf.find("Hidden"));
 }
 
 TEST(ShapeRender, TextBoxesHoldTheirTextAndWrappedDrawingsPushTheParagraph) {
