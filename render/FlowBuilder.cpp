@@ -224,20 +224,21 @@ void FlowBuilder::setAtLeastSpacing(QTextBlockFormat& format, int twips, const Q
 // Word processors measure tab stops from the text's left edge; Qt measures them from where
 // the line starts. The stops are given for the first line, which is where tabs mostly are,
 // with the default stops spelt out, since they too count from the edge.
+// pullIn: a right-aligned stop past the right indent (a table of contents' page numbers in the
+// margin) would break the line before it, as lines cannot run past the text's edge: the stop
+// moves to that edge (and TabOverhang lets the line run past it where it can).
 QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tabs,
                                             const rtf::ParagraphFormat& format, int extraLeft,
-                                            int widthTwips) const {
+                                            int widthTwips, bool pullIn) const {
     const Units& units = context_.units;
     const int lineStart = format.leftIndentTwips + format.firstLineIndentTwips + extraLeft;
     QList<QTextOption::Tab> result;
     int last = lineStart;
-    // A right-aligned stop past the right indent (a table of contents' page numbers in the
-    // margin) would break the line before it, as lines cannot run past the text's edge: the
-    // stop moves to that edge and the number stays on its line.
     const int rightEdge = widthTwips - format.rightIndentTwips + extraLeft;
     for (const rtf::TabStop& stop : tabs) {
         int position = stop.positionTwips + extraLeft;
-        if (stop.kind != rtf::TabStop::Kind::Left) position = std::min(position, rightEdge);
+        if (pullIn && stop.kind != rtf::TabStop::Kind::Left)
+            position = std::min(position, rightEdge);
         if (position <= lineStart) continue;
         result.append(toQtTab(stop, units.scaled(position - lineStart)));
         last = std::max(last, position);
@@ -248,6 +249,24 @@ QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tab
          position += step)
         result.append(leftTab(units.scaled(position - lineStart)));
     return result;
+}
+
+TabReach FlowBuilder::tabReach(const std::vector<rtf::TabStop>& tabs,
+                               const rtf::ParagraphFormat& format, int extraLeft,
+                               int widthTwips) const {
+    TabReach reach;
+    const int rightEdge = widthTwips - format.rightIndentTwips + extraLeft;
+    int farthest = rightEdge;
+    for (const rtf::TabStop& stop : tabs) {
+        if (stop.kind == rtf::TabStop::Kind::Left) continue;
+        reach.aligned = true;
+        farthest = std::max(farthest, stop.positionTwips + extraLeft);
+    }
+    if (!reach.aligned) return reach;
+    reach.pulledIn = farthest > rightEdge;
+    reach.asWritten = reach.pulledIn ? qtTabs(tabs, format, extraLeft, widthTwips, false)
+                                     : QList<QTextOption::Tab>{};
+    return reach;
 }
 
 // Space or line heights beyond a page (damaged documents) would only print empty pages.
@@ -304,7 +323,8 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
                              QTextBlockFormat::FixedHeight);
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
     // Qt measures tabs from the line's start, on the right in a right-to-left line.
-    result.setTabPositions(qtTabs(tabs, format, startExtra, state.widthTwips));
+    result.setTabPositions(qtTabs(tabs, format, startExtra, state.widthTwips, true));
+    tabReach_ = tabReach(tabs, format, startExtra, state.widthTwips);
     if ((format.pageBreakBefore || format.columnBreakBefore) && topLevel)
         result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (format.columnBreakBefore && topLevel) result.setProperty(kColumnBreakProperty, true);
@@ -402,11 +422,32 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         appendInline(cursor, item, available, pf.rightToLeft);
         if (const auto* run = std::get_if<rtf::TextRun>(&item)) state.lastFormat = run->format;
     }
+    overhangTabText(paragraph, cursor.block());
     state.previous = cursor.block();
     state.pendingSpaceAfter =
         limitSpacing(pf.spaceAfterAuto ? kAutoSpacingTwips : pf.spaceAfterTwips);
     state.previousStyle = pf.styleIndex;
     state.previousContextualSpace = pf.contextualSpace;
+}
+
+// Text after a right or centre tab runs into the margin rather than wrapping (TabOverhang), in
+// left-to-right paragraphs whose lines start at their left; note marks after the line
+// separators that keeps the lines before it move with their text.
+void FlowBuilder::overhangTabText(const rtf::Paragraph& paragraph, const QTextBlock& block) {
+    const rtf::ParagraphFormat& format = paragraph.format;
+    const bool leftAligned =
+        format.alignment == rtf::Alignment::Left || format.alignment == rtf::Alignment::Justify;
+    const bool plainMarker =
+        !paragraph.marker || paragraph.marker->alignment == rtf::ListMarker::Alignment::Left;
+    if (!tabReach_.aligned || format.rightToLeft || !leftAligned || !plainMarker ||
+        !paragraph.shapes.empty())
+        return;
+    const std::vector<int> breaks = letTabTextOverhang(document_, block, tabReach_, context_.units);
+    if (breaks.empty() || !context_.notes) return;
+    for (CollectedNote& note : *context_.notes) {
+        const auto before = std::upper_bound(breaks.begin(), breaks.end(), note.position);
+        note.position += static_cast<int>(before - breaks.begin());
+    }
 }
 
 void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips,

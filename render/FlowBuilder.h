@@ -14,6 +14,7 @@
 
 #include "render/CharFormats.h"
 #include "render/PictureDecoder.h"
+#include "render/TabOverhang.h"
 #include "render/Units.h"
 #include "rtf/Document.h"
 
@@ -172,7 +173,10 @@ class FlowBuilder {
                                  const LineContent& line);
     QList<QTextOption::Tab> qtTabs(const std::vector<rtf::TabStop>& tabs,
                                    const rtf::ParagraphFormat& format, int extraLeft,
-                                   int widthTwips) const;
+                                   int widthTwips, bool pullIn) const;
+    TabReach tabReach(const std::vector<rtf::TabStop>& tabs, const rtf::ParagraphFormat& format,
+                      int extraLeft, int widthTwips) const;
+    void overhangTabText(const rtf::Paragraph& paragraph, const QTextBlock& block);
     void setMultipleSpacing(QTextBlockFormat& format, double multiple, const QFont& font) const;
     void setAtLeastSpacing(QTextBlockFormat& format, int twips, const QFont& font,
                            bool hasPicture) const;
@@ -185,6 +189,7 @@ class FlowBuilder {
     BuildContext& context_;
     FlowState top_;
     int extraLeftTwips_ = 0, extraRightTwips_ = 0;
+    TabReach tabReach_;  // the paragraph being appended's
     bool picturesRegistered_ = false;
     bool tablesRegistered_ = false;
 };

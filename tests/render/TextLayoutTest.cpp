@@ -177,15 +177,34 @@ TEST(TextLayout, FootnoteNumbersTakeTheNotesOwnFormat) {
     EXPECT_NEAR(footNumbers[0].yMax, text->yMax, 0.5);  // on the note's baseline, not raised
 }
 
-TEST(TextLayout, RightTabStopPastTheMarginKeepsThePageNumberOnItsLine) {
-    rtf::ParagraphFormat toc;
-    toc.tabs = {{9000, rtf::TabStop::Kind::Right, rtf::TabStop::Leader::Dots}};
-    const RenderedPdf pdf(document({block(paragraph("Chapter\t12", toc))}));
+TEST(TextLayout, PageNumbersAfterRightTabsStayOnTheTitlesLineAndOverhang) {
+    rtf::ParagraphFormat past, atEdge;
+    past.tabs = {{9000, rtf::TabStop::Kind::Right, rtf::TabStop::Leader::Dots}};
+    atEdge.tabs = {{8640, rtf::TabStop::Kind::Right, rtf::TabStop::Leader::Dots}};
+    // Titles that wrap and end ever closer to the right edge, one of them too close for its
+    // number: it stays on the title's line, a space after it, running into the margin.
+    std::vector<rtf::Block> blocks{block(paragraph("Chapter\t12", past))};
+    std::string title = "Chapter";
+    for (int i = 0; i < 12; ++i) title += " words of a long title";
+    for (int i = 0; i < 16; ++i)
+        blocks.push_back(block(paragraph(
+            title + " " + std::string(2 * i + 1, 'x') + "\tN" + std::to_string(i), atEdge)));
+    const RenderedPdf pdf(document(blocks));
     const auto chapter = pdf.find("Chapter"), number = pdf.find("12");
-    ASSERT_TRUE(chapter && number);
+    ASSERT_TRUE(chapter && number) << pdf.text();
     EXPECT_NEAR(number->yMin, chapter->yMin, 0.5);
-    EXPECT_NEAR(number->xMax, 612 - 90, 1.0);  // at the text's right edge
+    EXPECT_NEAR(number->xMax, 90 + 450, 1.0);  // at the stop, in the margin
     EXPECT_NE(pdf.text().find("Chapter ....."), std::string::npos) << pdf.text();
+    int overhanging = 0;
+    for (int i = 0; i < 16; ++i) {
+        const auto ending = pdf.find(std::string(2 * i + 1, 'x'));
+        const auto page = pdf.find("N" + std::to_string(i));
+        ASSERT_TRUE(ending && page) << pdf.text();
+        EXPECT_NEAR(page->yMin, ending->yMin, 0.5) << i;
+        EXPECT_GT(page->xMin, ending->xMax + 1) << i;
+        if (page->xMax > 612 - 90 + 1) ++overhanging;
+    }
+    EXPECT_GT(overhanging, 0);
 }
 
 TEST(TextLayout, RightAlignedListNumbersEndAtTheIndent) {
