@@ -18,6 +18,9 @@ namespace {
 constexpr std::uint32_t kMarker = 0x800000, kSwitch = 0x400000, kEmpty = 0x200000,
                         kIdMask = 0x0FFFFF;
 constexpr std::size_t kMaxRects = 64;  // a region cut into more pieces is left unclipped
+// Past this many stand-ins (or saved states) the rest of the drawing is left unclipped, so that
+// a metafile of nothing but clip records cannot make the drawing grow without bound.
+constexpr std::size_t kMaxMarkers = 512, kMaxSaved = 4096;
 
 ClipRect normalized(ClipRect r) {
     return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right),
@@ -90,7 +93,7 @@ void ClipTracker::offset(int dx, int dy) {
 }
 
 void ClipTracker::save() {
-    saved_.push_back(state_);
+    if (saved_.size() < kMaxSaved) saved_.push_back(state_);
 }
 
 void ClipTracker::restore(int which) {
@@ -104,19 +107,26 @@ void ClipTracker::restore(int which) {
     const std::uint32_t before = state_.id;
     state_ = saved_[keep];
     saved_.resize(keep);
-    if (state_.id != before) markers_.push_back({{0, 0, 1, 1}, kMarker | kSwitch | state_.id});
+    if (state_.id != before && !gaveUp_) mark({0, 0, 1, 1}, kMarker | kSwitch | state_.id);
+}
+
+void ClipTracker::mark(ClipRect rect, std::uint32_t colour) {
+    markers_.push_back({rect, colour});
+    ++marked_;
 }
 
 void ClipTracker::changed(State next) {
-    if (next.clipped && (next.rects.size() > kMaxRects || nextId_ > kIdMask)) next = State{};
+    if (gaveUp_) return;
+    gaveUp_ = marked_ + next.rects.size() + 1 > kMaxMarkers || nextId_ > kIdMask;
+    if (gaveUp_ || next.rects.size() > kMaxRects) next = State{};
     if (!next.clipped) {
-        if (state_.id != 0) markers_.push_back({{0, 0, 1, 1}, kMarker | kSwitch});
+        if (state_.id != 0) mark({0, 0, 1, 1}, kMarker | kSwitch);
         state_ = std::move(next);
         return;
     }
     next.id = nextId_++;
-    if (next.rects.empty()) markers_.push_back({{0, 0, 1, 1}, kMarker | kEmpty | next.id});
-    for (const ClipRect& r : next.rects) markers_.push_back({r, kMarker | next.id});
+    if (next.rects.empty()) mark({0, 0, 1, 1}, kMarker | kEmpty | next.id);
+    for (const ClipRect& r : next.rects) mark(r, kMarker | next.id);
     state_ = std::move(next);
 }
 

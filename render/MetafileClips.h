@@ -45,12 +45,15 @@ class ClipTracker {
         std::uint32_t id = 0;  // 0: not clipped
     };
     void changed(State next);
+    void mark(ClipRect rect, std::uint32_t colour);
 
     ClipRect whole_{-16384, -16384, 16384, 16384};
     State state_;
     std::vector<State> saved_;
     std::vector<ClipMarker> markers_;
     std::uint32_t nextId_ = 1;
+    std::size_t marked_ = 0;
+    bool gaveUp_ = false;  // too many changes: no clip from here on
 };
 
 // An enhanced metafile's clip, followed record by record. Regions come in device units and are

@@ -17,7 +17,9 @@
 namespace vellumor::render {
 namespace {
 
-constexpr std::size_t kMaxLayers = 256;  // beyond that the drawing is drawn whole, unclipped
+// Beyond that many layers, or that many characters in all of them, the drawing is drawn whole and
+// unclipped: each layer repeats the document's text.
+constexpr std::size_t kMaxLayers = 256, kMaxLayerText = 32u << 20;
 
 // Path data with straight lines and cubic curves (what the metafile libraries write for clips);
 // nothing when it holds anything else.
@@ -225,7 +227,8 @@ std::vector<SvgClipLayer> svgClipLayers(const QByteArray& svg) {
             runs.emplace_back(i, i);
         runs.back().second = i + 1;
     }
-    if (runs.size() > kMaxLayers) return whole;
+    if (runs.size() > kMaxLayers || runs.size() * std::size_t(text.size()) > kMaxLayerText)
+        return whole;
     std::vector<SvgClipLayer> layers;
     for (const auto& [first, last] : runs) {
         SvgClipLayer layer = layerClip(scanned.items[first], scanned);

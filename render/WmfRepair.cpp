@@ -107,7 +107,12 @@ class WmfRewriter {
                                                                : std::optional<Font>());
             if (function == kCreateRegion && slot >= 0) regions_[slot] = regionOf(out, params, end);
         }
-        followClip(function, out, params, end);
+        if (followClip(function, out, params, end)) {
+            // The library clips nothing it draws but keeps the region at a cost that grows with
+            // every change: the record becomes one that changes nothing, as for SetMapMode below.
+            putU16(out, at + 4, kSetBkMode);
+            putU16(out, params, 2);
+        }
         switch (function) {
             case kSaveDc:
                 saved_.push_back(state_);
@@ -154,7 +159,8 @@ class WmfRewriter {
 
   private:
     // The clip the record leaves, and stand-ins for it after the record (see MetafileClips.h).
-    void followClip(std::uint16_t function, std::vector<std::uint8_t>& out, std::size_t params,
+    // True for a record that changes the clip.
+    bool followClip(std::uint16_t function, std::vector<std::uint8_t>& out, std::size_t params,
                     std::size_t end) {
         const auto param = [&](int i) { return int(s16(out, params + 2 * std::size_t(i))); };
         const auto has = [&](int count) { return params + 2 * std::size_t(count) <= end; };
@@ -190,10 +196,12 @@ class WmfRewriter {
             case kRestoreDc:
                 if (has(1)) clip_.restore(param(0));
                 break;
-            default: return;
+            default: return false;
         }
         for (const ClipMarker& marker : clip_.takeMarkers())
             appendStandIn(out, marker.rect, marker.colour);
+        return function != kSaveDc && function != kRestoreDc && function != kSetWindowOrg &&
+               function != kSetWindowExt;
     }
 
     // A region object's rectangles: its scans, each a band of left-right pairs.

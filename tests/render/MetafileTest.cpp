@@ -178,6 +178,15 @@ TEST(PictureDecoder, MetafileClipsAndThePictureBoxCutWhatIsDrawn) {
         EXPECT_LT(qGray(canvas.pixel(175, 50)), 32);
         for (int x = 205; x < 300; x += 10) EXPECT_EQ(canvas.pixel(x, 50), qRgb(255, 255, 255));
     }
+    // A metafile of little but clip changes draws, and its drawing stays small.
+    WmfWriter many;
+    many.record(0x020C, {100, 200});
+    for (int i = 0; i < 5000; ++i)
+        many.record(i % 2 ? 0x0416 : 0x0415,
+                    {100, std::int16_t(200 - i % 50), 0, std::int16_t(i % 50)});
+    const DecodedPicture d = decodePicture(wmfPicture(many.bytes(), 2880, 1440));
+    EXPECT_FALSE(d.svg.isEmpty()) << d.problem;
+    EXPECT_LT(d.svg.size(), 2 << 20);
 }
 
 }  // namespace
