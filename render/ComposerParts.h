@@ -138,6 +138,8 @@ class Composer {
     bool startPage(QPainter& painter, const PageGeometry& geometry, bool& firstPage);
     void drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks, const QRectF& box);
     void drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind);
+    PlacementFrame sheetFrame(const PageRun& run, int paperPage, int column) const;
+    FlowPage flowPage(const PageRun& run, int layoutPage) const;
     void drawShapes(QPainter& painter,
                     std::vector<std::pair<const rtf::Shape*, PlacementFrame>> list, bool behind);
 

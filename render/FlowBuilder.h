@@ -76,12 +76,16 @@ inline constexpr int kColumnBreakProperty = QTextFormat::UserProperty + 4;
 
 // A drawing anchored in a paragraph of the flow, painted over (or under) the laid-out page.
 // pushesText: the text after its top must go below it; ownShiftPx: how far that moved the
-// anchoring paragraph's own text down (device pixels).
+// anchoring paragraph's own text down (device pixels). wrapsAfterLayout: the text makes room
+// for it once laid out (a drawing placed on the page, or below its paragraph's top), and
+// layoutPage is then the page of the flow it was placed on.
 struct ShapeAnchor {
     const rtf::Shape* shape = nullptr;
     int blockPosition = 0;
     bool pushesText = false;
     qreal ownShiftPx = 0;
+    bool wrapsAfterLayout = false;
+    int layoutPage = -1;
 };
 
 struct BuildContext {

@@ -168,15 +168,6 @@ void applyKeepRules(QTextDocument& document, qreal pageHeight) {
 }
 
 int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int line) {
-    const int at = block.position() + block.layout()->lineAt(line).textStart();
-    QTextBlockFormat head = block.blockFormat();
-    QTextBlockFormat rest = head;
-    head.setBottomMargin(0);
-    rest.setTopMargin(0);
-    rest.setTextIndent(0);
-    rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    rest.setProperty(kMovedRestProperty, true);
-    rest.clearProperty(kColumnBreakProperty);
     // Lines moved on before start the page after the new rest: they now follow it there.
     const QTextBlock after = block.next();
     if (after.isValid() && after.blockFormat().boolProperty(kMovedRestProperty)) {
@@ -184,6 +175,22 @@ int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int li
         joined.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
         QTextCursor(after).setBlockFormat(joined);
     }
+    QTextBlockFormat rest;
+    rest.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    rest.setProperty(kMovedRestProperty, true);
+    return splitBeforeLine(document, block, line, rest);
+}
+
+int splitBeforeLine(QTextDocument& document, const QTextBlock& block, int line,
+                    const QTextBlockFormat& restChanges) {
+    const int at = block.position() + block.layout()->lineAt(line).textStart();
+    QTextBlockFormat head = block.blockFormat();
+    QTextBlockFormat rest = head;
+    head.setBottomMargin(0);
+    rest.setTopMargin(0);
+    rest.setTextIndent(0);
+    rest.clearProperty(kColumnBreakProperty);  // the break stays before the paragraph's start
+    rest.merge(restChanges);
     QTextCursor cursor(&document);
     cursor.setPosition(at);
     cursor.insertBlock(rest);

@@ -28,6 +28,11 @@ void applyKeepRules(QTextDocument& document, qreal pageHeight);
 // that starts the next page. Returns the document position where the new paragraph starts.
 int moveLinesToNextPage(QTextDocument& document, const QTextBlock& block, int line);
 
+// Splits the paragraph before its line `line` (> 0): the rest has no space before or first-line
+// indent, then takes what `restChanges` sets. Returns where the new paragraph starts.
+int splitBeforeLine(QTextDocument& document, const QTextBlock& block, int line,
+                    const QTextBlockFormat& restChanges);
+
 // Where the text on each of the flow's first `pages` pages ends (document units, from the
 // page's top): for centring a page's text vertically.
 std::vector<qreal> contentBottoms(const QTextDocument& document, qreal pageHeight, int pages);

@@ -161,10 +161,17 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
     if (last && !endnotes_.empty()) builder.appendNotes(cursor, endnotes_, g.columnWidth());
     builder.finish();
     edit.endEditBlock();
+    // Laying out may put characters into the flow (floats, split paragraphs): cursors follow.
+    std::vector<QTextCursor> starts;
+    for (int position : startPositions) {
+        starts.emplace_back(run.body.document.get());
+        starts.back().setPosition(position);
+        starts.back().setKeepPositionOnInsert(true);
+    }
     layOut(run, std::move(footnotes));
     QTextDocument& doc = *run.body.document;
     for (std::size_t i = 0; i < sectionIndexes.size(); ++i) {
-        const QTextBlock block = doc.findBlock(startPositions[i]);
+        const QTextBlock block = doc.findBlock(starts[i].position());
         const qreal y = i == 0 ? 0 : doc.documentLayout()->blockBoundingRect(block).top();
         run.sections.push_back(SectionStart{sectionIndexes[i], y});
     }
@@ -239,6 +246,14 @@ void Composer::layOut(PageRun& run, std::vector<CollectedNote> footnotes) {
         pages.followsNotes = run.notesBelowStart > 0;
     }
     keepTextClearOfShapes(doc, run.body.context->shapes, units_, doc.pageSize().height());
+    // The floats that make room for drawings are characters of the flow: marks after them move.
+    wrapAroundPlacedShapes(
+        doc, run.body.context->shapes, units_, run.geometry.columns,
+        [&](int layoutPage) { return flowPage(run, layoutPage); },
+        [&](int at) {
+            for (CollectedNote& note : footnotes)
+                if (note.position >= at) ++note.position;
+        });
     applyKeepRules(doc, doc.pageSize().height());
     if (run.body.context->tableRows)
         breakTableRows(doc, *run.body.context->tableRows, doc.pageSize().height());

@@ -30,24 +30,42 @@ void Composer::drawShapes(QPainter& painter,
             paintShape(painter, *shape, placeShape(*shape, frame, units_), units_, text);
 }
 
-// The body's drawings on one sheet: each on the page (and column) where its paragraph starts,
-// measured before the paragraph's own text moved below a drawing.
-void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind) {
+// The page, margin and column a body drawing is placed in on a sheet (device pixels).
+PlacementFrame Composer::sheetFrame(const PageRun& run, int paperPage, int column) const {
     const PageGeometry g = run.geometry.onSheet(run.firstNumber + paperPage);
+    PlacementFrame frame;
+    frame.page = QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight));
+    frame.margin = QRectF(units_.px(g.marginLeft), units_.px(g.marginTop), units_.px(g.textWidth()),
+                          units_.px(g.textHeight()));
+    frame.column = QRectF(units_.px(g.marginLeft + g.columnLeft(column)), units_.px(g.marginTop),
+                          units_.px(g.columnWidth()), units_.px(g.textHeight()));
+    return frame;
+}
+
+FlowPage Composer::flowPage(const PageRun& run, int layoutPage) const {
+    const int sheet = layoutPage / run.geometry.columns;
+    FlowPage page;
+    page.frame = sheetFrame(run, sheet, layoutPage % run.geometry.columns);
+    page.textTop = page.frame.margin.top() + run.sheetTop(sheet);
+    return page;
+}
+
+// The body's drawings on one sheet: each on the page (and column) where its paragraph starts,
+// measured before the paragraph's own text moved below a drawing; one placed on the page
+// where the text was wrapped around it.
+void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind) {
     QTextDocument& doc = *run.body.document;
     std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;
     for (const ShapeAnchor& anchor : run.body.context->shapes) {
-        const SheetPlace place = placeOnSheet(run, anchorOrigin(doc, anchor));
+        SheetPlace place = placeOnSheet(run, anchorOrigin(doc, anchor));
+        if (anchor.layoutPage >= 0) {
+            place.paperPage = anchor.layoutPage / run.geometry.columns;
+            place.column = anchor.layoutPage % run.geometry.columns;
+        }
         if (place.paperPage != paperPage) continue;
-        const QRectF margin(units_.px(g.marginLeft), units_.px(g.marginTop),
-                            units_.px(g.textWidth()), units_.px(g.textHeight()));
-        const QRectF columnArea(units_.px(g.marginLeft + g.columnLeft(place.column)),
-                                units_.px(g.marginTop), units_.px(g.columnWidth()),
-                                units_.px(g.textHeight()));
-        shapes.push_back(
-            {anchor.shape,
-             PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin,
-                            columnArea, units_.px(g.marginTop) + place.y}});
+        PlacementFrame frame = sheetFrame(run, paperPage, place.column);
+        frame.paragraphTop = frame.margin.top() + place.y;
+        shapes.push_back({anchor.shape, frame});
     }
     drawShapes(painter, shapes, behind);
 }

@@ -22,6 +22,12 @@ struct WrapRoom {
 };
 WrapRoom planWrap(const rtf::Shape& shape, int columnWidthTwips, int pageLeftTwips,
                   int pageWidthTwips);
+// The same for a box whose edges across the column (twips from its left edge) are known.
+WrapRoom planWrapBeside(const rtf::Shape& shape, double leftTwips, double rightTwips,
+                        int columnWidthTwips);
+
+// Whether text keeps clear of the drawing at all (\shpwr 1, 2, 4 or 5).
+bool wrapsText(const rtf::Shape& shape);
 
 // Puts the float for `room` at the start of the cursor's paragraph.
 void insertWrapFloat(QTextCursor& cursor, const WrapRoom& room, const Units& units);

@@ -128,14 +128,23 @@ void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, in
             placed = &context.sizedFrames.back();
         }
         const rtf::Shape& shape = *placed;
-        WrapRoom room;
-        if (inBody && context.shapesPushText && shape.verticalFrom == rtf::Shape::From::Paragraph &&
-            !shape.behindText)
-            room = planWrap(shape, columnWidthTwips, context.pageLeftTwips, context.pageWidthTwips);
-        if (room.text == TextAround::Left || room.text == TextAround::Right)
-            insertWrapFloat(cursor, room, context.units);
-        context.shapes.push_back(
-            ShapeAnchor{placed, cursor.block().position(), room.text == TextAround::Below, 0});
+        ShapeAnchor anchor{placed, cursor.block().position()};
+        if (inBody && context.shapesPushText && !shape.behindText) {
+            if (shape.verticalFrom == rtf::Shape::From::Paragraph) {
+                const WrapRoom room = planWrap(shape, columnWidthTwips, context.pageLeftTwips,
+                                               context.pageWidthTwips);
+                const bool beside = room.text == TextAround::Left || room.text == TextAround::Right;
+                // Lines above a box set below its paragraph's top keep their width: its room
+                // is made once the lines are known.
+                anchor.wrapsAfterLayout = beside && shape.topTwips > 0;
+                if (beside && !anchor.wrapsAfterLayout)
+                    insertWrapFloat(cursor, room, context.units);
+                anchor.pushesText = room.text == TextAround::Below;
+            } else {
+                anchor.wrapsAfterLayout = wrapsText(shape);
+            }
+        }
+        context.shapes.push_back(anchor);
     }
 }
 

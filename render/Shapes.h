@@ -39,6 +39,23 @@ struct PlacementFrame {
 // The drawing's box on the page: its \shpleft.. from what it names, or its posh/posv alignment.
 QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Units& units);
 
+// A page of the flow as the drawings on its sheet see it: the sheet's page, margin and the
+// page's column (device pixels), and where the flow's page starts on the sheet.
+struct FlowPage {
+    PlacementFrame frame;
+    qreal textTop = 0;
+};
+using FlowPageOf = std::function<FlowPage(int layoutPage)>;
+
+// After layout: the lines that meet a drawing placed on the page or the margin (in any column
+// of its sheet), or set below its paragraph's top, make room for it: those from the first line
+// that meets the box to its foot run beside it, or go below it (\shpwr1, or too little room
+// beside). A float goes in at that line, so that the lines above keep their width; each one
+// lays the rest of the flow out again. `inserted` hears of each character put in the flow.
+void wrapAroundPlacedShapes(QTextDocument& document, std::vector<ShapeAnchor>& anchors,
+                            const Units& units, int columns, const FlowPageOf& pageOf,
+                            const std::function<void(int position)>& inserted);
+
 // Lays text-box content out in a box and draws it.
 using TextBoxPainter = std::function<void(const std::vector<rtf::Block>&, const QRectF&)>;
 

@@ -17,6 +17,27 @@ int propertyInt(const Shape& shape, const char* name, int fallback) {
     return std::atoi(found->second.c_str());
 }
 
+// Word writes the real anchor in posrelh / posrelv and marks \shpbx / \shpby as to be ignored
+// (\shpbxignore): the properties win. A character or line anchor is taken as the column's or
+// the paragraph's.
+void anchorAsPositionSays(Shape& shape) {
+    using From = Shape::From;
+    switch (propertyInt(shape, "posrelh", -1)) {
+        case 0: shape.horizontalFrom = From::Margin; break;
+        case 1: shape.horizontalFrom = From::Page; break;
+        case 2:
+        case 3: shape.horizontalFrom = From::Column; break;
+        default: break;
+    }
+    switch (propertyInt(shape, "posrelv", -1)) {
+        case 0: shape.verticalFrom = From::Margin; break;
+        case 1: shape.verticalFrom = From::Page; break;
+        case 2:
+        case 3: shape.verticalFrom = From::Paragraph; break;
+        default: break;
+    }
+}
+
 }  // namespace
 
 bool Reader::shapeUnderstood(const Shape& shape) const {
@@ -43,6 +64,7 @@ void Reader::closeShape() {
     Shape shape = std::move(shapes_.back());
     shapes_.pop_back();
     if (!shapeUnderstood(shape) || propertyInt(shape, "fHidden", 0) != 0) return;
+    anchorAsPositionSays(shape);
     if (!shapes_.empty()) {
         shapes_.back().children.push_back(std::move(shape));
         return;

@@ -226,6 +226,51 @@ TEST(ShapeRender, TextFlowsBesideDrawingsThatWrapAround) {
     EXPECT_GT(narrow.find("word0")->yMin, narrow.find("Before")->yMin + 100);
 }
 
+// A two-inch box placed on the page 4 to 6 inches down: the lines that meet it, in whichever
+// paragraph, make room (beside it, or below it with \shpwr1); the lines above and below keep
+// the column's width. posrelv / posrelh (as Word writes them) place it as \shpbypage does. A
+// box set below its paragraph's top leaves that paragraph's lines above it alone.
+TEST(ShapeRender, TextMakesRoomForDrawingsPlacedOnThePageOrBelowTheirParagraph) {
+    std::string paragraphs;
+    for (int i = 0; i < 600; ++i)
+        paragraphs += "word" + std::to_string(i) + (i % 90 == 89 ? "\\par " : " ");
+    const auto placed = [&](const std::string& box, const std::string& more = "") {
+        return print(page(shape(box + "\\shptop5760\\shpbottom8640", prop("shapeType", "1"), more) +
+                          paragraphs));
+    };
+    // The edges of the text on the lines whose tops lie between `top` and `bottom` points.
+    const auto edges = [](const RenderedPdf& pdf, double top, double bottom) {
+        double left = 1e9, right = 0;
+        for (const Word& word : pdf.words())
+            if (word.page == 1 && word.yMin >= top && word.yMin < bottom) {
+                left = std::min(left, word.xMin);
+                right = std::max(right, word.xMax);
+            }
+        return std::pair{left, right};
+    };
+    const RenderedPdf left = placed("\\shpleft1440\\shpright4320\\shpbxpage\\shpbypage\\shpwr2");
+    EXPECT_NEAR(edges(left, 292, 425).first, 72 + 144 + 9, 1);  // beside, over a paragraph's end
+    EXPECT_NEAR(edges(left, 240, 274).first, 72, 1);
+    EXPECT_NEAR(edges(left, 440, 480).first, 72, 1);
+    const RenderedPdf word = placed(
+        "\\shpleft7920\\shpright10800\\shpbxcolumn\\shpbxignore"
+        "\\shpbypara\\shpbyignore\\shpwr2",
+        prop("posrelh", "1") + prop("posrelv", "1"));
+    EXPECT_LT(edges(word, 292, 425).second, 396 - 9 + 0.5);
+    EXPECT_GT(edges(word, 440, 480).second, 500);
+    const RenderedPdf below = placed("\\shpleft4320\\shpright7200\\shpbxpage\\shpbypage\\shpwr1");
+    EXPECT_EQ(edges(below, 280, 430).second, 0);  // no words beside the box
+    EXPECT_GT(edges(below, 430, 450).second, 500);
+    // Two inches below its paragraph's top (the page's first line): six lines above it keep
+    // their width.
+    const RenderedPdf deep = print(page(
+        shape("\\shpleft0\\shpright2880\\shptop2880\\shpbottom5760\\shpbxcolumn\\shpbypara\\shpwr2",
+              prop("shapeType", "1")) +
+        paragraphs));
+    EXPECT_NEAR(edges(deep, 72, 200).first, 72, 1);
+    EXPECT_NEAR(edges(deep, 222, 350).first, 72 + 144 + 9, 1);
+}
+
 TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
     const std::string logo =
         shape("\\shpleft0\\shptop0\\shpright1440\\shpbottom1440\\shpbxmargin\\shpbypara\\shpwr3",
