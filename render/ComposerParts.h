@@ -116,6 +116,7 @@ class Composer {
     int chromeHeight(const std::vector<rtf::Block>* const (&variants)[4], int widthTwips);
     PageRun buildRun(const SectionGroup& group, const PageRun* before, bool balance, bool last);
     void shareSheet(PageRun& run);
+    void snapBordersToPageBorder(PageRun& run, const rtf::PageSetup& page) const;
     // Unequal columns: how much wider than the flow's narrowest each column is (pixels).
     std::vector<qreal> extraWidths(const PageGeometry& geometry) const;
     void breakColumnsBeforeSections(QTextDocument& doc, const SectionGroup& group,

@@ -7,6 +7,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vellumor::render {
 
@@ -157,9 +158,18 @@ const BlockDecoration* decorationOf(const QTextBlock& block,
     return i < decorations.size() ? &decorations[i] : nullptr;
 }
 
+// \pgbrdrsnap: a side near the page border's moves onto it, where the page border is drawn
+// instead. Returns whether it moved.
+bool snapSide(qreal& side, const std::optional<qreal>& pageBorder, qreal reach) {
+    if (!pageBorder || std::abs(side - *pageBorder) > reach) return false;
+    side = *pageBorder;
+    return true;
+}
+
 // Consecutive paragraphs with the same borders share one box, as in word processors.
 void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& origin,
-                  const std::vector<BlockDecoration>& decorations, const Units& units) {
+                  const BuildContext& context, const Units& units) {
+    const std::vector<BlockDecoration>& decorations = context.decorations;
     const BlockDecoration& decoration = *decorationOf(block, decorations);
     const rtf::Borders& borders = decoration.borders;
     const BlockDecoration* before = decorationOf(block.previous(), decorations);
@@ -171,6 +181,11 @@ void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& ori
     box.right += units.px(borders.right.spacingTwips);
     if (!joinsBefore) box.top -= units.px(borders.top.spacingTwips);
     if (!joinsAfter) box.bottom += units.px(borders.bottom.spacingTwips);
+    bool snappedLeft = false, snappedRight = false;
+    if (const auto& snap = context.borderSnap; snap && snap->flow == block.document()) {
+        snappedLeft = snapSide(box.left, snap->left, snap->reach);
+        snappedRight = snapSide(box.right, snap->right, snap->reach);
+    }
     painter.save();
     if (!joinsBefore)
         drawSide(painter, borders.top, {box.left, box.top}, {box.right, box.top}, units);
@@ -178,8 +193,10 @@ void paintBorders(QPainter& painter, const QTextBlock& block, const QPointF& ori
         drawSide(painter, borders.between, {box.left, box.top}, {box.right, box.top}, units);
     if (!joinsAfter)
         drawSide(painter, borders.bottom, {box.left, box.bottom}, {box.right, box.bottom}, units);
-    drawSide(painter, borders.left, {box.left, box.top}, {box.left, box.bottom}, units);
-    drawSide(painter, borders.right, {box.right, box.top}, {box.right, box.bottom}, units);
+    if (!snappedLeft)
+        drawSide(painter, borders.left, {box.left, box.top}, {box.left, box.bottom}, units);
+    if (!snappedRight)
+        drawSide(painter, borders.right, {box.right, box.top}, {box.right, box.bottom}, units);
     painter.restore();
 }
 
@@ -226,7 +243,7 @@ void paintDecorations(QPainter& painter, const QTextDocument& document, const Bu
         if (decoration) {
             const rtf::Borders& b = decoration->borders;
             if (b.top.present() || b.bottom.present() || b.left.present() || b.right.present())
-                paintBorders(painter, block, origin, context.decorations, units);
+                paintBorders(painter, block, origin, context, units);
         }
         painter.restore();
     }

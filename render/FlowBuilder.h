@@ -111,6 +111,14 @@ struct BuildContext {
     bool shapesPushText = false;         // the body: text keeps clear of drawings that wrap
     int pageLeftTwips = 0, pageWidthTwips = 0;  // the paper, from the flow's left edge
     std::shared_ptr<TableRowStore> tableRows;   // table rows, drawn by the flow's inline objects
+    // \pgbrdrsnap: a side of a paragraph's border at most `reach` from the page border's side
+    // (flow pixels) is drawn on it, in `flow` only (not in table cells).
+    struct BorderSnap {
+        const QTextDocument* flow = nullptr;
+        std::optional<qreal> left, right;
+        qreal reach = 0;
+    };
+    std::optional<BorderSnap> borderSnap;
 };
 
 // Sets up a document that holds part of a flow (a table cell, a frame being measured) to lay

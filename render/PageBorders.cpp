@@ -39,16 +39,17 @@ void drawSide(QPainter& painter, const rtf::BorderLine& line, QPointF from, QPoi
 
 }  // namespace
 
+int pageBorderSpacingTwips(const rtf::BorderLine& line) {
+    return std::clamp(line.spacingTwips, 0, 31) * 20;
+}
+
 void paintPageBorders(QPainter& painter, const rtf::PageSetup& page, const PageGeometry& g,
                       bool firstOfSection, const Units& units) {
     const rtf::Borders& b = page.pageBorders;
     if (!b.top.present() && !b.left.present() && !b.bottom.present() && !b.right.present()) return;
     const int pages = page.pageBorderOptions & 7;
     if ((pages == 1 && !firstOfSection) || (pages == 2 && firstOfSection)) return;
-    // Word writes the distance in points.
-    auto space = [](const rtf::BorderLine& line) {
-        return std::clamp(line.spacingTwips, 0, 31) * 20;
-    };
+    const auto space = pageBorderSpacingTwips;
     qreal left, top, right, bottom;
     if (page.pageBorderOptions & kFromText) {
         // \pgbrdrhead and \pgbrdrfoot: the border goes round the header and footer too.

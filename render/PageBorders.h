@@ -8,6 +8,9 @@
 
 namespace vellumor::render {
 
+// How far a page border's line lies from what it is measured from (Word writes points).
+int pageBorderSpacingTwips(const rtf::BorderLine& line);
+
 // Draws the section's page borders on a sheet of `geometry`, measured from the page's edge or,
 // with \pgbrdropt32, from the text; firstOfSection picks them for \pgbrdropt1 and 2.
 void paintPageBorders(QPainter& painter, const rtf::PageSetup& page, const PageGeometry& geometry,

@@ -14,6 +14,7 @@
 
 #include "render/ComposerParts.h"
 #include "render/NoteNumbers.h"
+#include "render/PageBorders.h"
 #include "render/PageBreaking.h"
 #include "render/TableBreaking.h"
 
@@ -140,6 +141,7 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
     context.shapesPushText = true;
     context.pageLeftTwips = -g.marginLeft;
     context.pageWidthTwips = g.paperWidth;
+    snapBordersToPageBorder(run, first.page);
     FlowBuilder builder(*run.body.document, context);
     QTextCursor cursor(run.body.document.get());
     QTextCursor edit(run.body.document.get());
@@ -178,6 +180,22 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
     alignVertically(run, balance);
     if (balance) shareSheet(run);
     return run;
+}
+
+// \pgbrdrsnap with page borders measured from the text: paragraph borders within a
+// character's width (10.5 points) of them align with them. One column only.
+void Composer::snapBordersToPageBorder(PageRun& run, const rtf::PageSetup& page) const {
+    constexpr int kFromText = 32, kReachTwips = 210;
+    if (!page.pageBorderSnap || !(page.pageBorderOptions & kFromText) || run.geometry.columns > 1)
+        return;
+    const rtf::Borders& border = page.pageBorders;
+    BuildContext::BorderSnap snap;
+    snap.flow = run.body.document.get();
+    snap.reach = units_.px(kReachTwips);
+    if (border.left.present()) snap.left = -units_.px(pageBorderSpacingTwips(border.left));
+    if (border.right.present())
+        snap.right = units_.px(run.geometry.flowWidth() + pageBorderSpacingTwips(border.right));
+    run.body.context->borderSnap = snap;
 }
 
 // A section after a column break (\sbkcol) in the same run starts the next column.

@@ -445,6 +445,15 @@ TEST(ShapeRender, PageBordersSitFromTheEdgeOrFromTheTextOnThePagesTheyName) {
         page("{\\header Head\\par}Body\\par", "\\headery720\\pgbrdrhead\\pgbrdropt32" + sides));
     EXPECT_GT(Ink(header, 1).darkness(2, 0.13, 6, 0.2), 0.2);  // 24 points above the header
     EXPECT_LT(Ink(header, 1).darkness(2, 0.63, 6, 0.7), 0.02);
+    // \pgbrdrsnap: a paragraph border's side within 10.5 points of the page border's is drawn
+    // on it (its top line reaches the page border's side).
+    const RenderedPdf snapped =
+        print(page("Before\\par\\pard\\brdrt\\brdrs\\brdrw30\\brsp20\\brdrl\\brdrs\\brdrw30\\brsp20"
+                   " Boxed\\par",
+                   "\\pgbrdrsnap\\pgbrdropt32\\pgbrdrl\\brdrs\\brdrw30\\brsp10"));
+    ASSERT_TRUE(snapped.find("Boxed"));
+    const double boxTop = snapped.find("Boxed")->yMin / 72;
+    EXPECT_GT(Ink(snapped, 1).darkness(0.9, boxTop - 0.08, 0.97, boxTop + 0.03), 0.05);
 }
 
 TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
