@@ -88,7 +88,11 @@ void ClipTracker::reset() {
 void ClipTracker::offset(int dx, int dy) {
     if (!state_.clipped || (dx == 0 && dy == 0)) return;
     State next{true, state_.rects, 0};
-    for (ClipRect& r : next.rects) r = {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+    const auto moved = [](int v, int by) {
+        return clampedCoordinate(static_cast<long long>(v) + by);
+    };
+    for (ClipRect& r : next.rects)
+        r = {moved(r.left, dx), moved(r.top, dy), moved(r.right, dx), moved(r.bottom, dy)};
     changed(std::move(next));
 }
 
@@ -153,7 +157,7 @@ void EmfClipFollower::follow(const std::vector<std::uint8_t>& data, std::size_t 
         kExtSelectClipRgn = 75
     };
     const auto field = [&](std::size_t at) {
-        return at + 4 <= size ? int(std::int32_t(readU32(data, pos + at))) : 0;
+        return at + 4 <= size ? clampedCoordinate(std::int32_t(readU32(data, pos + at))) : 0;
     };
     const auto pair = [&](int(&into)[2]) { into[0] = field(8), into[1] = field(12); };
     const ClipRect rect{field(8), field(12), field(16), field(20)};
@@ -194,7 +198,8 @@ bool EmfClipFollower::toLogical(ClipRect& rect) const {
     if (scaled && (m.viewportExt[0] == 0 || m.viewportExt[1] == 0)) return false;
     const auto map = [&](int v, int axis) {
         const double scale = scaled ? double(m.windowExt[axis]) / m.viewportExt[axis] : 1.0;
-        return int(std::lround((v - m.viewportOrg[axis]) * scale + m.windowOrg[axis]));
+        const double logical = (double(v) - m.viewportOrg[axis]) * scale + m.windowOrg[axis];
+        return clampedCoordinate(std::llround(std::clamp(logical, -1e9, 1e9)));
     };
     rect = {map(rect.left, 0), map(rect.top, 1), map(rect.right, 0), map(rect.bottom, 1)};
     return true;
@@ -213,9 +218,10 @@ void EmfClipFollower::selectRegion(const std::vector<std::uint8_t>& data, std::s
     std::vector<ClipRect> rects;
     for (std::size_t i = 0; i < count && 48 + 16 * (i + 1) <= size && rects.size() <= 64; ++i) {
         const std::size_t at = pos + 48 + 16 * i;
-        ClipRect r{int(std::int32_t(readU32(data, at))), int(std::int32_t(readU32(data, at + 4))),
-                   int(std::int32_t(readU32(data, at + 8))),
-                   int(std::int32_t(readU32(data, at + 12)))};
+        const auto corner = [&](std::size_t offset) {
+            return clampedCoordinate(std::int32_t(readU32(data, at + offset)));
+        };
+        ClipRect r{corner(0), corner(4), corner(8), corner(12)};
         if (!toLogical(r)) {
             clip_.reset();
             return;

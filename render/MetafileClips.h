@@ -12,6 +12,12 @@
 
 namespace vellumor::render::detail {
 
+// A coordinate kept within 2^28 of 0, so that sums and differences of a few stay an int.
+inline int clampedCoordinate(long long v) {
+    constexpr long long kLimit = 1LL << 28;
+    return int(v < -kLimit ? -kLimit : v > kLimit ? kLimit : v);
+}
+
 struct ClipRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // logical units, right and bottom outside
     bool empty() const { return right <= left || bottom <= top; }
@@ -47,7 +53,7 @@ class ClipTracker {
     void changed(State next);
     void mark(ClipRect rect, std::uint32_t colour);
 
-    ClipRect whole_{-16384, -16384, 16384, 16384};
+    ClipRect whole_{-(1 << 27), -(1 << 27), 1 << 27, 1 << 27};
     State state_;
     std::vector<State> saved_;
     std::vector<ClipMarker> markers_;

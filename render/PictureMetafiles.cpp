@@ -195,8 +195,8 @@ constexpr std::uint32_t kSrcAnd = 0x8800C6, kSrcPaint = 0xEE0086, kSrcInvert = 0
 // EMR_STRETCHDIBITS of a 1 x 1 24-bit DIB of colour `colour` to `dest`.
 void appendEmfStandIn(std::vector<std::uint8_t>& out, ClipRect dest, std::uint32_t colour) {
     const std::uint32_t x = std::uint32_t(dest.left), y = std::uint32_t(dest.top);
-    const std::uint32_t width = std::uint32_t(dest.right - dest.left),
-                        height = std::uint32_t(dest.bottom - dest.top);
+    const std::uint32_t width = std::uint32_t(std::int64_t(dest.right) - dest.left),
+                        height = std::uint32_t(std::int64_t(dest.bottom) - dest.top);
     const std::uint32_t words[] = {81,        124,        x,     y,
                                    x + width, y + height,  // type, size, bounds: the destination
                                    x,         y,          0,     0,
@@ -219,7 +219,9 @@ void appendEmfRecord(const std::vector<std::uint8_t>& data, std::size_t pos, std
                      std::vector<std::uint8_t>& out, std::vector<MetafileBlit>& blits) {
     constexpr std::uint32_t kBitBlt = 76, kStretchBlt = 77, kStretchDib = 81;
     const std::uint32_t type = readU32(data, pos);
-    const auto field = [&](std::size_t at) { return std::int32_t(readU32(data, pos + at)); };
+    const auto field = [&](std::size_t at) {
+        return clampedCoordinate(std::int32_t(readU32(data, pos + at)));
+    };
     MetafileBlit blit;
     int dest[4] = {};  // x, y, width, height
     std::size_t bmi = 0, bmiSize = 0, bits = 0, bitsSize = 0;
@@ -239,7 +241,8 @@ void appendEmfRecord(const std::vector<std::uint8_t>& data, std::size_t pos, std
         bmi = readU32(data, pos + 84), bmiSize = readU32(data, pos + 88);
         bits = readU32(data, pos + 92), bitsSize = readU32(data, pos + 96);
         // Here the source's rows count from the top.
-        const int dibHeight = std::abs(std::int32_t(readU32(data, pos + bmi + 8)));
+        const int dibHeight =
+            std::abs(clampedCoordinate(std::int32_t(readU32(data, pos + bmi + 8))));
         blit.sourceY = dibHeight - blit.sourceY - blit.sourceHeight;
     }
     const std::uint32_t rop = blit.rasterOperation;
