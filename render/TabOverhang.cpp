@@ -20,10 +20,13 @@ bool isAligned(const QTextOption::Tab& tab) {
            (tab.type == QTextOption::DelimiterTab && tab.delimiter != QChar::ParagraphSeparator);
 }
 
-// The stop a tab starting `x` from its line's start goes to, as Qt picks it.
+// The stop a tab starting `x` from its line's start goes to, as Qt picks it: a tab that starts
+// on a stop (where the tab before it ended) goes to the next one, whichever way `x`, measured
+// back from the laid-out line, was rounded.
 const QTextOption::Tab* stopAfter(const QList<QTextOption::Tab>& tabs, qreal x) {
+    constexpr qreal kRounding = 0.01;  // scaled units: far less than a twip
     for (const QTextOption::Tab& tab : tabs)
-        if (tab.position > x) return &tab;
+        if (tab.position > x + kRounding) return &tab;
     return nullptr;
 }
 
@@ -71,6 +74,8 @@ std::vector<int> letTabTextOverhang(QTextDocument& document, const QTextBlock& b
     to.setBlockFormat(block.blockFormat());
     to.setBlockCharFormat(block.charFormat());
     to.insertFragment(from.selection());
+    // The fragment brings the format of the block before it; the paragraph's own stops apply.
+    to.setBlockFormat(block.blockFormat());
     probe.documentLayout()->documentSize();
     const QTextLayout& layout = *probe.begin().layout();
     const QTextLine tabLine = layout.lineForTextPosition(tab);

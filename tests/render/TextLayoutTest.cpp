@@ -189,7 +189,18 @@ TEST(TextLayout, PageNumbersAfterRightTabsStayOnTheTitlesLineAndOverhang) {
     for (int i = 0; i < 16; ++i)
         blocks.push_back(block(paragraph(
             title + " " + std::string(2 * i + 1, 'x') + "\tN" + std::to_string(i), atEdge)));
+    // A running header: the number after a left stop and a right stop at the edge, too little
+    // room between them (a paragraph after others, its tab starting right on the left stop).
+    rtf::ParagraphFormat header;
+    header.tabs = {{4320, rtf::TabStop::Kind::Center},
+                   {8000, rtf::TabStop::Kind::Left},
+                   {8640, rtf::TabStop::Kind::Right}};
+    blocks.push_back(block(paragraph("Running title\t\t\tPage 77", header)));
     const RenderedPdf pdf(document(blocks));
+    const auto runningPage = pdf.find("Page"), runningNumber = pdf.find("77");
+    ASSERT_TRUE(runningPage && runningNumber) << pdf.text();
+    EXPECT_NEAR(runningNumber->yMin, runningPage->yMin, 0.5);
+    EXPECT_NEAR(runningPage->xMin, 90 + 400, 1.0);  // from the left stop on, into the margin
     const auto chapter = pdf.find("Chapter"), number = pdf.find("12");
     ASSERT_TRUE(chapter && number) << pdf.text();
     EXPECT_NEAR(number->yMin, chapter->yMin, 0.5);
