@@ -197,8 +197,9 @@ std::vector<FootnoteArea> Placer::run() {
     QElapsedTimer timer;
     timer.start();
     const auto lastPage = [&] {
-        const int lastMark = marks_.empty() ? -1 : pageOfMark(marks_.size() - 1) + 1;
-        return pages_.preparePage ? std::max(lastMark, document_.pageCount() - 1) : lastMark;
+        int last = marks_.empty() ? -1 : pageOfMark(marks_.size() - 1) + 1;
+        if (pages_.followsNotes) last = std::max(last, pages_.sharedPages - 1);
+        return pages_.preparePage ? std::max(last, document_.pageCount() - 1) : last;
     };
     for (int page = 0; page <= lastPage() && timer.elapsed() < kTimeBudgetMs; ++page) {
         if (pages_.preparePage) {
