@@ -405,13 +405,14 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         const rtf::NoteReference& note = *noteMark->note;
         rtf::CharFormat mark = note.numberFormat.value_or(note.format);
         if (!note.numberFormat) mark.position = rtf::VerticalPosition::Superscript;
-        cursor.insertText(noteMark->mark, toQtFormat(mark, context_.fonts, context_.units));
+        cursor.insertText(noteMark->mark, noteMarkFormat(mark, noteMark->mark));
     }
     if (paragraph.marker) {
         const rtf::ListMarker& marker = *paragraph.marker;
-        const QTextCharFormat markerFormat =
-            toQtFormat(marker.format, context_.fonts, context_.units);
-        cursor.insertText(textForDrawing(marker.text, marker.format), markerFormat);
+        QTextCharFormat markerFormat = toQtFormat(marker.format, context_.fonts, context_.units);
+        const QString label = textForDrawing(marker.text, marker.format);
+        addEastAsianFallback(markerFormat, label);  // 一、 二、 as in text
+        cursor.insertText(label, markerFormat);
         cursor.insertText(marker.followedByTab ? QStringLiteral("\t") : QStringLiteral(" "),
                           markerFormat);
     }
@@ -497,10 +498,17 @@ void FlowBuilder::appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& 
     rtf::CharFormat format = note.format;
     if (note.customMark.empty()) format.position = rtf::VerticalPosition::Superscript;
     const int position = cursor.position();
-    cursor.insertText(mark, toQtFormat(format, context_.fonts, context_.units));
+    cursor.insertText(mark, noteMarkFormat(format, mark));
     if (context_.notes)
         context_.notes->push_back(
             CollectedNote{mark, note.endnote, &note, position, numbering, &document_, position});
+}
+
+// East Asian numbers (一, ㈠, ９) come from the East Asian face, as in text.
+QTextCharFormat FlowBuilder::noteMarkFormat(const rtf::CharFormat& format, const QString& mark) {
+    QTextCharFormat qtFormat = toQtFormat(format, context_.fonts, context_.units);
+    addEastAsianFallback(qtFormat, mark);
+    return qtFormat;
 }
 
 void FlowBuilder::appendNotes(QTextCursor& cursor, const std::vector<CollectedNote>& notes,

@@ -164,6 +164,7 @@ class FlowBuilder {
                         FlowState& state);
     void appendParagraph(QTextCursor& cursor, const rtf::Paragraph& paragraph, FlowState& state,
                          const CollectedNote* noteMark);
+    QTextCharFormat noteMarkFormat(const rtf::CharFormat& format, const QString& mark);
     void alignMarker(const rtf::ListMarker& marker, QTextBlockFormat& format) const;
     void insertSpacer(QTextCursor& cursor, QTextBlockFormat& paragraphFormat);
     void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips,

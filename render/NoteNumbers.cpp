@@ -5,52 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "rtf/NumberFormats.h"
+
 namespace vellumor::render {
 
-namespace {
-
-QString romanLower(int n) {
-    static const std::pair<int, const char*> kNumerals[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    QString result;
-    for (const auto& [value, numeral] : kNumerals)
-        while (n >= value) {
-            result += QLatin1String(numeral);
-            n -= value;
-        }
-    return result;
-}
-
-// a..z, then aa..zz, as word processors letter notes.
-QString letters(int n, char first) {
-    const int repeat = std::min((n - 1) / 26 + 1, 50);
-    return QString(repeat, QChar(first + (n - 1) % 26));
-}
-
-// *, dagger, double dagger, section sign; then each of them twice, three times ...
-QString chicago(int n) {
-    static const char16_t kSigns[] = {u'*', u'\u2020', u'\u2021', u'\u00a7'};
-    const int repeat = std::min((n - 1) / 4 + 1, 50);
-    return QString(repeat, QChar(kSigns[(n - 1) % 4]));
-}
-
-}  // namespace
-
 QString noteNumberText(int count, const rtf::NoteNumbering& numbering) {
-    using F = rtf::NoteNumbering::Format;
     const int n = numbering.start + count - 1;
-    if (n <= 0 ||
-        (n >= 4000 && (numbering.format == F::LowerRoman || numbering.format == F::UpperRoman)))
-        return QString::number(n);
-    switch (numbering.format) {
-        case F::LowerLetter: return letters(n, 'a');
-        case F::UpperLetter: return letters(n, 'A');
-        case F::LowerRoman: return romanLower(n);
-        case F::UpperRoman: return romanLower(n).toUpper();
-        case F::Chicago: return chicago(n);
-        default: return QString::number(n);
-    }
+    return QString::fromStdString(rtf::formatNumber(n, static_cast<int>(numbering.format)));
 }
 
 std::vector<std::size_t> numberNotesPerPage(QTextDocument& body, std::vector<CollectedNote>& notes,

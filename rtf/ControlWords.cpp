@@ -1,6 +1,9 @@
 #include "rtf/ControlWords.h"
 
+#include <deque>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 namespace vellumor::rtf {
 namespace {
@@ -207,48 +210,6 @@ const ControlWordInfo kWords[] = {
     {"rtldoc", K::Flag, 0, Op::RtlDoc},
     {"ltrdoc", K::Flag, 0, Op::LtrDoc},
     {"ftnalt", K::Flag, 0, Op::FtnAlt},
-    // note numbers: the parameter is the NoteNumbering format or restart
-    {"ftnnar", K::Flag, 0, Op::FtnFormat},
-    {"ftnnalc", K::Flag, 1, Op::FtnFormat},
-    {"ftnnauc", K::Flag, 2, Op::FtnFormat},
-    {"ftnnrlc", K::Flag, 3, Op::FtnFormat},
-    {"ftnnruc", K::Flag, 4, Op::FtnFormat},
-    {"ftnnchi", K::Flag, 5, Op::FtnFormat},
-    {"ftnrstcont", K::Flag, 0, Op::FtnRestart},
-    {"ftnrestart", K::Flag, 1, Op::FtnRestart},
-    {"ftnrstpg", K::Flag, 2, Op::FtnRestart},
-    {"ftnstart", K::Value, 1, Op::FtnStart},
-    {"aftnnar", K::Flag, 0, Op::AftnFormat},
-    {"aftnnalc", K::Flag, 1, Op::AftnFormat},
-    {"aftnnauc", K::Flag, 2, Op::AftnFormat},
-    {"aftnnrlc", K::Flag, 3, Op::AftnFormat},
-    {"aftnnruc", K::Flag, 4, Op::AftnFormat},
-    {"aftnnchi", K::Flag, 5, Op::AftnFormat},
-    {"aftnrstcont", K::Flag, 0, Op::AftnRestart},
-    {"aftnrestart", K::Flag, 1, Op::AftnRestart},
-    {"aftnrstpg", K::Flag, 2, Op::AftnRestart},
-    {"aftnstart", K::Value, 1, Op::AftnStart},
-    {"sftnnar", K::Flag, 0, Op::SFtnFormat},
-    {"sftnnalc", K::Flag, 1, Op::SFtnFormat},
-    {"sftnnauc", K::Flag, 2, Op::SFtnFormat},
-    {"sftnnrlc", K::Flag, 3, Op::SFtnFormat},
-    {"sftnnruc", K::Flag, 4, Op::SFtnFormat},
-    {"sftnnchi", K::Flag, 5, Op::SFtnFormat},
-    {"sftnrstcont", K::Flag, 0, Op::SFtnRestart},
-    {"sftnrestart", K::Flag, 1, Op::SFtnRestart},
-    {"sftnrstpg", K::Flag, 2, Op::SFtnRestart},
-    {"sftnstart", K::Value, 1, Op::SFtnStart},
-    {"saftnnar", K::Flag, 0, Op::SAftnFormat},
-    {"saftnnalc", K::Flag, 1, Op::SAftnFormat},
-    {"saftnnauc", K::Flag, 2, Op::SAftnFormat},
-    {"saftnnrlc", K::Flag, 3, Op::SAftnFormat},
-    {"saftnnruc", K::Flag, 4, Op::SAftnFormat},
-    {"saftnnchi", K::Flag, 5, Op::SAftnFormat},
-    {"saftnrstcont", K::Flag, 0, Op::SAftnRestart},
-    {"saftnrestart", K::Flag, 1, Op::SAftnRestart},
-    {"saftnrstpg", K::Flag, 2, Op::SAftnRestart},
-    {"saftnstart", K::Value, 1, Op::SAftnStart},
-    // clang-format on
     {"uc", K::Value, 1, Op::Uc},
     {"u", K::Value, 0, Op::U},
     // ----- section
@@ -545,12 +506,50 @@ const ControlWordInfo kWords[] = {
     {"piccropb", K::Value, 0, Op::PicCropB},
 };
 
+// The note numbering words come in four families with the same endings: the document's
+// footnotes (\ftnnar, \ftnrestart, \ftnstart) and endnotes (\aftn...), one section's (\sftn...,
+// \saftn...). A format's parameter is its code, a restart's its NoteNumbering::Restart.
+struct NoteWordFamily {
+    std::string_view prefix;
+    Op format, restart, start;
+};
+const NoteWordFamily kNoteFamilies[] = {
+    {"ftn", Op::FtnFormat, Op::FtnRestart, Op::FtnStart},
+    {"aftn", Op::AftnFormat, Op::AftnRestart, Op::AftnStart},
+    {"sftn", Op::SFtnFormat, Op::SFtnRestart, Op::SFtnStart},
+    {"saftn", Op::SAftnFormat, Op::SAftnRestart, Op::SAftnStart},
+};
+const std::pair<std::string_view, int> kNoteRestartEndings[] = {
+    {"rstcont", 0}, {"restart", 1}, {"rstpg", 2}};
+
+// Made once: the names live as long as the index that points at them.
+const std::deque<ControlWordInfo>& noteNumberingWords() {
+    static std::deque<std::string> names;
+    static const std::deque<ControlWordInfo> words = [] {
+        std::deque<ControlWordInfo> made;
+        const auto add = [&](std::string name, WordKind kind, int parameter, Op op) {
+            made.emplace_back(names.emplace_back(std::move(name)), kind, parameter, op);
+        };
+        for (const NoteWordFamily& family : kNoteFamilies) {
+            const std::string prefix(family.prefix);
+            for (const auto& [ending, code] : kNoteFormatEndings)
+                add(prefix + "n" + std::string(ending), K::Flag, code, family.format);
+            for (const auto& [ending, restart] : kNoteRestartEndings)
+                add(prefix + std::string(ending), K::Flag, restart, family.restart);
+            add(prefix + "start", K::Value, 1, family.start);
+        }
+        return made;
+    }();
+    return words;
+}
+
 }  // namespace
 
 const ControlWordInfo* findControlWord(std::string_view name) {
     static const std::unordered_map<std::string_view, const ControlWordInfo*> index = [] {
         std::unordered_map<std::string_view, const ControlWordInfo*> map;
         for (const ControlWordInfo& word : kWords) map.emplace(word.name, &word);
+        for (const ControlWordInfo& word : noteNumberingWords()) map.emplace(word.name, &word);
         return map;
     }();
     auto it = index.find(name);

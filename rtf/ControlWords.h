@@ -4,6 +4,7 @@
 // symbols, the UTF-8 text it stands for.
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 namespace vellumor::rtf {
 
@@ -86,6 +87,16 @@ struct ControlWordInfo {
     int defaultParameter = 0;
     Op op = Op::None;
     std::string_view text;  // Symbol: the UTF-8 it stands for
+};
+
+// Note numbering formats by the ending of their words (\ftnnar, \aftnncnum, \sftnnzodiac ...)
+// with the format's number code (NoteNumbering::Format, rtf/NumberFormats.h).
+inline constexpr std::pair<std::string_view, int> kNoteFormatEndings[] = {
+    {"ar", 0},       {"alc", 4},      {"auc", 3},     {"rlc", 2},     {"ruc", 1},
+    {"chi", 9},      {"chosung", 25}, {"cnum", 18},   {"dbnum", 10},  {"dbnumd", 11},
+    {"dbnumt", 16},  {"dbnumk", 17},  {"dbar", 14},   {"ganada", 24}, {"gbnum", 26},
+    {"gbnumd", 27},  {"gbnuml", 28},  {"gbnumk", 29}, {"zodiac", 30}, {"zodiacd", 31},
+    {"zodiacl", 32},
 };
 
 // nullptr for a word the reader does not know (it is then ignored).

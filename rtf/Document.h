@@ -302,9 +302,20 @@ struct HeadersFooters {
 };
 
 // How automatic note numbers are made (\ftnn*, \ftnrst*, \ftnstart and the endnotes' \aftn*).
-// Chicago: *, dagger, double dagger, section sign, then the same doubled, tripled ...
+// A format's value is its number code (rtf/NumberFormats.h): Chicago is *, dagger, double dagger,
+// section sign, then the same doubled ...; the East Asian ones are circled digits, ideographic
+// digits or counting (一〇 / 十), Japanese legal (壱拾), full-width digits, Korean ganada and
+// chosung, enclosed digits, the heavenly stems, earthly branches and their sixty-year cycle.
 struct NoteNumbering {
-    enum class Format { Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman, Chicago };
+    // clang-format off
+    enum class Format {
+        Arabic = 0, UpperRoman = 1, LowerRoman = 2, UpperLetter = 3, LowerLetter = 4, Chicago = 9,
+        IdeographDigital = 10, IdeographCounting = 11, FullWidthArabic = 14, JapaneseLegal = 16,
+        IdeographDigitalTenThousand = 17, Circled = 18, Ganada = 24, Chosung = 25,
+        EnclosedFullStop = 26, EnclosedParenthesis = 27, CircledChinese = 28,
+        IdeographCircled = 29, HeavenlyStems = 30, EarthlyBranches = 31, SexagenaryCycle = 32,
+    };
+    // clang-format on
     enum class Restart { Continuous, EachSection, EachPage };
     Format format = Format::Arabic;
     Restart restart = Restart::Continuous;

@@ -1,5 +1,7 @@
 #include "rtf/DocumentDump.h"
 
+#include "rtf/ControlWords.h"
+
 #include <cstdio>
 #include <string_view>
 
@@ -341,10 +343,12 @@ void plainBlocks(const std::vector<Block>& blocks, std::string& out) {
 // A section's note numbering as "format/restart/start", when it differs from the default.
 std::string noteNumbering(const char* label, const NoteNumbering& n, const NoteNumbering& usual) {
     if (n == usual) return "";
-    static const char* formats[] = {"arabic", "alc", "auc", "rlc", "ruc", "chicago"};
     static const char* restarts[] = {"continuous", "section", "page"};
-    return label + std::string(formats[static_cast<int>(n.format)]) + "/" +
-           restarts[static_cast<int>(n.restart)] + "/" + std::to_string(n.start);
+    std::string format = std::to_string(static_cast<int>(n.format));
+    for (const auto& [ending, code] : kNoteFormatEndings)
+        if (code == static_cast<int>(n.format)) format = ending;
+    return label + format + "/" + restarts[static_cast<int>(n.restart)] + "/" +
+           std::to_string(n.start);
 }
 
 }  // namespace

@@ -5,56 +5,9 @@
 #include <array>
 #include <string>
 
+#include "rtf/NumberFormats.h"
+
 namespace vellumor::rtf::reader {
-
-namespace {
-
-std::string toRoman(int n, bool upperCase) {
-    if (n <= 0 || n >= 4000) return std::to_string(n);
-    static const std::pair<int, const char*> table[] = {
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"}};
-    std::string out;
-    for (const auto& [value, text] : table) {
-        while (n >= value) {
-            out += text;
-            n -= value;
-        }
-    }
-    return upperCase ? upper(out) : out;
-}
-
-std::string toLetters(int n, bool upperCase) {
-    if (n <= 0) return std::to_string(n);
-    // Word's style: a..z, aa..zz, aaa..
-    const int repeat = (n - 1) / 26 + 1;
-    const char c = static_cast<char>((upperCase ? 'A' : 'a') + (n - 1) % 26);
-    return std::string(static_cast<std::size_t>(std::min(repeat, 50)), c);
-}
-
-std::string formatNumber(int n, int nfc) {
-    switch (nfc) {
-        case 1: return toRoman(n, true);
-        case 2: return toRoman(n, false);
-        case 3: return toLetters(n, true);
-        case 4: return toLetters(n, false);
-        case 5: {
-            const int mod100 = n % 100, mod10 = n % 10;
-            const char* suffix = (mod100 >= 11 && mod100 <= 13) ? "th"
-                                 : mod10 == 1                   ? "st"
-                                 : mod10 == 2                   ? "nd"
-                                 : mod10 == 3                   ? "rd"
-                                                                : "th";
-            return std::to_string(n) + suffix;
-        }
-        case 22: return n < 10 ? "0" + std::to_string(n) : std::to_string(n);
-        case 23: return "\u2022";
-        case 255: return "";
-        default: return std::to_string(n);
-    }
-}
-
-}  // namespace
 
 std::string Reader::decodeLevelText(const ListLevelDef& level,
                                     const std::array<int, kMaxListLevel + 1>& counters,

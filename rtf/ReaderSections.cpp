@@ -195,8 +195,7 @@ void setNumbering(NoteNumbering& numbering, Op op, int p) {
         case Op::AftnFormat:
         case Op::SFtnFormat:
         case Op::SAftnFormat:
-            numbering.format = static_cast<NoteNumbering::Format>(
-                clampInt(p, 0, static_cast<int>(NoteNumbering::Format::Chicago)));
+            numbering.format = static_cast<NoteNumbering::Format>(p);  // a code from the table
             return;
         case Op::FtnRestart:
         case Op::AftnRestart:

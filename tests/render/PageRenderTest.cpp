@@ -251,12 +251,17 @@ TEST(PageRender, NoteNumbersTakeTheirFormatAndRestartByPageOrSection) {
                                  rtf::NoteNumbering::Restart::EachSection, 1};
     doc.sections[1].endnotes = {rtf::NoteNumbering::Format::UpperLetter,
                                 rtf::NoteNumbering::Restart::Continuous, 3};
+    doc.sections.push_back(doc.sections[1]);  // East Asian counting: 九, 十, 十一
+    doc.sections[2].blocks = {block(noted("Fourth"))};
+    doc.sections[2].footnotes = {rtf::NoteNumbering::Format::IdeographCounting,
+                                 rtf::NoteNumbering::Restart::EachSection, 9};
     const RenderedPdf pdf(doc);
     const std::string text = pdf.text();
     for (const char* expected :
          {"First* and\u2020 and\u2021 and", "Second* and\u2020 and\u2021 and", "*Note of Second",
           "\u2021Note of Second", "Cell\u00a7", "\u00a7Note of Cell", "ThirdI andII andIII and",
-          "IIINote of Third", "EndsC andD andE and", "ENote of Ends"})
+          "IIINote of Third", "EndsC andD andE and", "ENote of Ends",
+          "Fourth\u4e5d and\u5341 and\u5341\u4e00 and", "\u5341\u4e00Note of Fourth"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     const auto second = pdf.find("Second");
     ASSERT_TRUE(second) << text;
