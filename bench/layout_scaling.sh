@@ -10,7 +10,8 @@
 # LAYOUT_PRINTER measures that rtf-print instead (an older build, say) without building.
 # LAYOUT_CASES picks series by name (for example "tabs footnotes"); all by default.
 # Targets: 5,000 tabs under 1 s; 4 MB of paragraphs, 20,000 rows under 8 s; 20,000 footnotes
-# under 10 s; a 2 MB word under 2 s; exponents near 1 (no faster than n log n).
+# under 10 s; a 2 MB word under 2 s; exponents near 1 (no faster than n log n); 20,000 rows
+# (1.1 MB) peak under about ten times the document plus 100 MB.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -119,6 +119,7 @@ struct BuildContext {
         qreal reach = 0;
     };
     std::optional<BorderSnap> borderSnap;
+    int plainCellDocuments = 0;  // cells whose building left nothing behind (see CellText)
 };
 
 // Sets up a document that holds part of a flow (a table cell, a frame being measured) to lay
@@ -194,8 +195,9 @@ class FlowBuilder {
     void setAtLeastSpacing(QTextBlockFormat& format, int twips, const QFont& font,
                            bool hasPicture) const;
     void appendTable(QTextCursor& cursor, const rtf::Table& table, FlowState& state);
-    std::shared_ptr<CellText> layOutCell(const GridCell& cell, const rtf::TableRow& row,
-                                         const FlowState& state);
+    std::shared_ptr<CellText> layOutCell(
+        const GridCell& cell, const rtf::TableRow& row, const FlowState& state,
+        const std::shared_ptr<const std::optional<rtf::CharFormat>>& lastFormat);
     void appendRowObject(QTextCursor& cursor, int pieceIndex, bool keepWithNext, FlowState& state);
 
     QTextDocument& document_;

@@ -14,6 +14,9 @@ namespace vellumor::render {
 namespace {
 
 constexpr int kDeepestTable = 12;
+// Cells of a flow that keep their document however they were built: painting a cell built
+// again costs its layout twice, which only long tables need to pay (some 3 MB of documents).
+constexpr int kKeptCellDocuments = 200;
 
 bool isBlank(const std::vector<rtf::Block>& blocks) {
     for (const rtf::Block& block : blocks) {
@@ -54,26 +57,64 @@ int headerRowCount(const rtf::Table& table, const TableGrid& grid) {
 
 }  // namespace
 
-std::shared_ptr<CellText> FlowBuilder::layOutCell(const GridCell& cell, const rtf::TableRow& row,
-                                                  const FlowState& state) {
-    auto text = std::make_shared<CellText>();
-    text->document = std::make_unique<QTextDocument>();
-    QTextDocument& document = *text->document;
-    setUpLikeFlow(document, document_);
-    const CellPadding padding = paddingOf(cell.cell->format, row);
-    const int width = std::max(0, cell.widthTwips - padding.left - padding.right);
-    document.setTextWidth(context_.units.px(width));
-    FlowBuilder builder(document, context_);
-    builder.nestIn(state.depth + 1, state.lastFormat);
-    QTextCursor cursor(&document);
+namespace {
+
+// What building a document can leave in its flow's context besides paragraph decorations.
+struct LeftBehind {
+    std::size_t pictures, shapes, frames, notes, pieces, warnings;
+    int footnotes, endnotes;
+    bool operator==(const LeftBehind&) const = default;
+};
+
+LeftBehind leftBehind(const BuildContext& context) {
+    return {context.pictures.size(),
+            context.shapes.size(),
+            context.sizedFrames.size(),
+            context.notes ? context.notes->size() : 0,
+            context.tableRows ? context.tableRows->pieces.size() : 0,
+            context.warnings.size(),
+            context.footnoteCounter ? *context.footnoteCounter : 0,
+            context.endnoteCounter ? *context.endnoteCounter : 0};
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> buildCellDocument(const CellSource& source,
+                                                 const QTextDocument& flow, BuildContext& context) {
+    auto document = std::make_unique<QTextDocument>();
+    setUpLikeFlow(*document, flow);
+    document->setTextWidth(context.units.px(source.widthTwips));
+    FlowBuilder builder(*document, context);
+    builder.nestIn(source.depth, *source.lastFormat);
+    QTextCursor cursor(document.get());
     cursor.beginEditBlock();
-    builder.appendBlocks(cursor, cell.cell->blocks, width);
+    builder.appendBlocks(cursor, source.cell->blocks, source.widthTwips);
     // Merged cells usually hold one empty paragraph; only text adds to the merged cell.
-    for (const rtf::TableCell* absorbed : cell.absorbed)
-        if (!isBlank(absorbed->blocks)) builder.appendBlocks(cursor, absorbed->blocks, width);
+    for (const rtf::TableCell* absorbed : source.absorbed)
+        if (!isBlank(absorbed->blocks))
+            builder.appendBlocks(cursor, absorbed->blocks, source.widthTwips);
     builder.finish();
     cursor.endEditBlock();
+    return document;
+}
+
+std::shared_ptr<CellText> FlowBuilder::layOutCell(
+    const GridCell& cell, const rtf::TableRow& row, const FlowState& state,
+    const std::shared_ptr<const std::optional<rtf::CharFormat>>& lastFormat) {
+    const CellPadding padding = paddingOf(cell.cell->format, row);
+    CellSource source{cell.cell, cell.absorbed,
+                      std::max(0, cell.widthTwips - padding.left - padding.right), state.depth + 1,
+                      lastFormat};
+    auto text = std::make_shared<CellText>();
+    const LeftBehind before = leftBehind(context_);
+    const std::size_t decorations = context_.decorations.size();
+    text->document = buildCellDocument(source, document_, context_);
     measureCellText(*text, context_.units);
+    if (leftBehind(context_) == before && ++context_.plainCellDocuments > kKeptCellDocuments) {
+        context_.decorations.resize(decorations);
+        text->document.reset();
+        text->source = std::move(source);
+    }
     return text;
 }
 
@@ -116,8 +157,11 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
     const std::size_t firstNote = context_.notes ? context_.notes->size() : 0;
     std::vector<int> rowOfNote;
     std::vector<std::shared_ptr<CellText>> texts;
+    const auto lastFormat =
+        std::make_shared<const std::optional<rtf::CharFormat>>(state.lastFormat);
     for (const GridCell& cell : grid.cells) {
-        texts.push_back(layOutCell(cell, table.rows[static_cast<std::size_t>(cell.row)], state));
+        texts.push_back(
+            layOutCell(cell, table.rows[static_cast<std::size_t>(cell.row)], state, lastFormat));
         if (context_.notes) rowOfNote.resize(context_.notes->size() - firstNote, cell.row);
     }
     std::vector<RowPiece> rows = layOutRows(table, grid, texts, context_.units);

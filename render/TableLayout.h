@@ -21,9 +21,23 @@ inline constexpr int kTableRowObjectType = QTextFormat::UserObject + 2;
 // On the row's object character and its block: the index of the piece in TableRowStore.
 inline constexpr int kTableRowPieceProperty = QTextFormat::UserProperty + 20;
 
-// One cell's text, laid out once.
+struct BuildContext;
+
+// What a cell's text is built from: enough to build its document again alike.
+struct CellSource {
+    const rtf::TableCell* cell = nullptr;
+    std::vector<const rtf::TableCell*> absorbed;  // merged into it, their text after its own
+    int widthTwips = 0;                           // of the text, inside the padding
+    int depth = 0;                                // tables deep
+    std::shared_ptr<const std::optional<rtf::CharFormat>> lastFormat;  // shared by the table
+};
+
+// One cell's text, laid out to be measured. A document costs Qt some 15 KB, so in long tables a
+// cell whose building leaves nothing behind (no notes, pictures, drawings or nested tables)
+// drops it once measured and is built again when its row is painted; the others keep theirs.
 struct CellText {
-    std::unique_ptr<QTextDocument> document;
+    std::unique_ptr<QTextDocument> document;     // null when dropped
+    std::optional<CellSource> source;            // set when dropped
     std::vector<std::pair<qreal, qreal>> lines;  // top and bottom of each line, in order
     qreal height = 0;                            // of the whole document, spacing included
     qreal lead = 0;  // space before the first paragraph, which Qt leaves out at the top
@@ -77,6 +91,10 @@ CellPadding paddingOf(const rtf::CellFormat& cell, const rtf::TableRow& row);
 // Cuts the piece so that its first part is at most `room` tall, each cell at its own line
 // boundary. Returns the rest, or nothing when no line of any cell fits in the room.
 std::optional<RowPiece> splitPiece(RowPiece& piece, qreal room);
+
+// Builds a cell's document in the flow (a table cell's flow for nested tables) it belongs to.
+std::unique_ptr<QTextDocument> buildCellDocument(const CellSource& source,
+                                                 const QTextDocument& flow, BuildContext& context);
 
 // Reads a laid-out cell document's lines and height into text.
 void measureCellText(CellText& text, const Units& units);

@@ -46,7 +46,7 @@ void drawBorder(QPainter& painter, const rtf::BorderLine& line, QPointF from, QP
 }
 
 void drawCellText(QPainter& painter, const CellPiece& cell, QPointF origin,
-                  const BuildContext& context) {
+                  const QTextDocument& flow, BuildContext& context) {
     if (!cell.text || cell.to <= cell.from) return;
     painter.save();
     painter.translate(origin.x() + cell.left + cell.paddingLeft,
@@ -67,8 +67,20 @@ void drawCellText(QPainter& painter, const CellPiece& cell, QPointF origin,
         return;
     }
     paint.clip = QRectF(-cell.left - cell.paddingLeft - 1e5, top, 2e5, bottom - top);
-    cell.text->document->documentLayout()->draw(&painter, paint);
-    paintDecorations(painter, *cell.text->document, context, paint.clip, context.units);
+    // A dropped cell is built again for the painting only, and what it added goes with it.
+    std::unique_ptr<QTextDocument> rebuilt;
+    const std::size_t decorations = context.decorations.size();
+    if (!cell.text->document && cell.text->source)
+        rebuilt = buildCellDocument(*cell.text->source, flow, context);
+    const QTextDocument* document = rebuilt ? rebuilt.get() : cell.text->document.get();
+    if (document) {
+        document->documentLayout()->draw(&painter, paint);
+        paintDecorations(painter, *document, context, paint.clip, context.units);
+    }
+    if (rebuilt) {
+        context.decoratedBlocks.erase(rebuilt.get());
+        context.decorations.resize(decorations);
+    }
     painter.restore();
 }
 
@@ -82,7 +94,7 @@ QSizeF TableObject::intrinsicSize(QTextDocument* document, int, const QTextForma
     return QSizeF(std::clamp<qreal>(piece->width, 1, std::max<qreal>(1, lineWidth)), piece->height);
 }
 
-void TableObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
+void TableObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int,
                              const QTextFormat& format) {
     const RowPiece* piece = pieceOf(context_, format);
     if (!piece) return;
@@ -97,7 +109,7 @@ void TableObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocumen
     for (const CellPiece& cell : piece->cells) {
         painter->save();
         if (piece->clipped) painter->setClipRect(box(cell), Qt::IntersectClip);
-        drawCellText(*painter, cell, origin, context_);
+        drawCellText(*painter, cell, origin, *document, context_);
         painter->restore();
     }
     const Units& units = context_.units;

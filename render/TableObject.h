@@ -14,16 +14,16 @@ class TableObject : public QObject, public QTextObjectInterface {
 
   public:
     // context: the flow's, whose row store the format's piece index points into and whose
-    // decorations the cells' paragraphs use.
-    TableObject(const BuildContext& context, QObject* parent)
-        : QObject(parent), context_(context) {}
+    // decorations the cells' paragraphs use; a cell whose document was dropped is built there
+    // again while it is painted.
+    TableObject(BuildContext& context, QObject* parent) : QObject(parent), context_(context) {}
 
     QSizeF intrinsicSize(QTextDocument* document, int position, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* document, int position,
                     const QTextFormat& format) override;
 
   private:
-    const BuildContext& context_;
+    BuildContext& context_;  // cells dropped after measuring are built again in it
 };
 
 }  // namespace vellumor::render

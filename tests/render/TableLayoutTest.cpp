@@ -132,5 +132,36 @@ TEST(TableLayout, TablesInFootersAndStrayTableParagraphsInNotes) {
     EXPECT_GT(foot->yMin, noted->yMax);
 }
 
+// A cell is measured in a document of its own; in long tables, that document is dropped and
+// built again when its row is painted unless the cell holds notes, pictures or tables: what is
+// painted over a cell's text (a tab's leader) still fills its gap, rows over two pages keep
+// every word, and a cell with a note among dropped ones keeps its number.
+TEST(TableLayout, CellsBuiltAgainForPaintingPrintAsMeasured) {
+    std::string rows, cells;
+    for (int i = 0; i < 10; ++i) cells += "\\cellx" + std::to_string(600 * (i + 1));
+    for (int i = 0; i < 25; ++i)
+        rows +=
+            "\\trowd\\trrh600" + cells + "\\pard\\intbl R" + std::to_string(i) +
+            "\\cell a\\cell b\\cell c\\cell d\\cell e\\cell f\\cell g\\cell h\\cell i\\cell\\row";
+    const RenderedPdf pdf = printed(
+        rows +
+        "\\trowd\\cellx4000\\cellx8000\\pard\\intbl\\tqr\\tldot\\tx3500 Name\\tab "
+        "12\\cell Noted{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note\\par}\\cell\\row");
+    ASSERT_GE(pdf.pages(), 2);
+    const std::vector<Word> words = pdf.words();
+    for (int i = 0; i < 25; ++i) EXPECT_EQ(count(words, "R" + std::to_string(i)), 1) << i;
+    const auto name = pdf.find("Name"), twelve = pdf.find("12"), note = pdf.find("Note");
+    ASSERT_TRUE(name && twelve && note);
+    EXPECT_NEAR(twelve->xMax, 90 + 175, 1);  // right-aligned at its stop
+    bool leader = false;
+    for (const Word& word : words)
+        leader |= word.text.find("....") == 0 && word.xMin > name->xMax - 1 &&
+                  word.xMax < twelve->xMin + 1 && std::abs(word.yMin - name->yMin) < 2;
+    EXPECT_TRUE(leader);
+    EXPECT_NE(pdf.text().find("Noted1"), std::string::npos);
+    EXPECT_EQ(note->page, twelve->page);
+    EXPECT_GT(note->yMin, twelve->yMax + 36);
+}
+
 }  // namespace
 }  // namespace vellumor::testing
