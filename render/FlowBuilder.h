@@ -78,7 +78,9 @@ inline constexpr int kColumnBreakProperty = QTextFormat::UserProperty + 4;
 // pushesText: the text after its top must go below it; ownShiftPx: how far that moved the
 // anchoring paragraph's own text down (device pixels). wrapsAfterLayout: the text makes room
 // for it once laid out (a drawing placed on the page, or below its paragraph's top), and
-// layoutPage is then the page of the flow it was placed on.
+// layoutPage is then the page of the flow it was placed on. A drawing in a table cell has its
+// row's block, and cellWidth > 0: its paragraph starts `inCell` from the row's top and the
+// flow's left edge, in a cell whose text is that wide (device pixels).
 struct ShapeAnchor {
     const rtf::Shape* shape = nullptr;
     int blockPosition = 0;
@@ -86,6 +88,8 @@ struct ShapeAnchor {
     qreal ownShiftPx = 0;
     bool wrapsAfterLayout = false;
     int layoutPage = -1;
+    QPointF inCell;
+    qreal cellWidth = 0;
 };
 
 struct BuildContext {

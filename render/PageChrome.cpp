@@ -86,9 +86,10 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
         for (const ShapeAnchor& anchor : flow.context->shapes) {
             const QTextBlock block = flow.document->findBlock(anchor.blockPosition);
             const qreal blockTop = flow.document->documentLayout()->blockBoundingRect(block).top();
-            shapes.push_back({anchor.shape, PlacementFrame{QRectF(0, 0, units_.px(g.paperWidth),
-                                                                  units_.px(g.paperHeight)),
-                                                           margin, margin, y + blockTop}});
+            const PlacementFrame frame{
+                QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin, margin,
+                y + blockTop};
+            shapes.push_back({anchor.shape, inAnchorsCell(frame, anchor)});
         }
         drawShapes(painter, shapes, true);
         drawFlow(painter, flow, at, -units_.px(own.marginLeft), units_.px(g.paperWidth));

@@ -65,7 +65,7 @@ void Composer::drawBodyShapes(QPainter& painter, const PageRun& run, int paperPa
         if (place.paperPage != paperPage) continue;
         PlacementFrame frame = sheetFrame(run, paperPage, place.column);
         frame.paragraphTop = frame.margin.top() + place.y;
-        shapes.push_back({anchor.shape, frame});
+        shapes.push_back({anchor.shape, inAnchorsCell(frame, anchor)});
     }
     drawShapes(painter, shapes, behind);
 }

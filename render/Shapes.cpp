@@ -129,7 +129,13 @@ void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, in
         }
         const rtf::Shape& shape = *placed;
         ShapeAnchor anchor{placed, cursor.block().position()};
-        if (inBody && context.shapesPushText && !shape.behindText) {
+        const bool wraps = context.shapesPushText && !shape.behindText;
+        if (!inBody && wraps && shape.verticalFrom == rtf::Shape::From::Paragraph) {
+            // In a table cell the text runs beside it, from the paragraph's first line.
+            const WrapRoom room = planWrap(shape, columnWidthTwips, 0, columnWidthTwips);
+            if (room.text == TextAround::Left || room.text == TextAround::Right)
+                insertWrapFloat(cursor, room, context.units);
+        } else if (inBody && wraps) {
             if (shape.verticalFrom == rtf::Shape::From::Paragraph) {
                 const WrapRoom room = planWrap(shape, columnWidthTwips, context.pageLeftTwips,
                                                context.pageWidthTwips);
@@ -146,6 +152,14 @@ void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, in
         }
         context.shapes.push_back(anchor);
     }
+}
+
+PlacementFrame inAnchorsCell(PlacementFrame frame, const ShapeAnchor& anchor) {
+    if (anchor.cellWidth <= 0) return frame;
+    frame.paragraphTop += anchor.inCell.y();
+    frame.column = QRectF(frame.column.left() + anchor.inCell.x(), frame.column.top(),
+                          anchor.cellWidth, frame.column.height());
+    return frame;
 }
 
 QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Units& units) {

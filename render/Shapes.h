@@ -16,7 +16,8 @@ namespace vellumor::render {
 
 // Records the paragraph's drawings in the flow's context; called at the paragraph's start. In
 // the body (not in a table), text wraps beside a drawing anchored to the paragraph that leaves
-// room beside it, and goes below one that wraps above and below or leaves no useful room.
+// room beside it, and goes below one that wraps above and below or leaves no useful room; in a
+// table cell it wraps beside one that leaves room, and runs over any other.
 void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, int columnWidthTwips,
                   bool inBody, BuildContext& context);
 
@@ -35,6 +36,10 @@ struct PlacementFrame {
     QRectF page, margin, column;
     qreal paragraphTop = 0;
 };
+
+// The frame a drawing anchored in a table cell is placed in: its paragraph's top and the cell
+// as its column. `frame` has the row's top as paragraphTop and the flow's column.
+PlacementFrame inAnchorsCell(PlacementFrame frame, const ShapeAnchor& anchor);
 
 // The drawing's box on the page: its \shpleft.. from what it names, or its posh/posv alignment.
 QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Units& units);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "render/FlowBuilder.h"
+#include "render/Shapes.h"
 #include "render/TableGrid.h"
 #include "render/TableLayout.h"
 #include "render/TableObject.h"
@@ -53,6 +54,27 @@ int headerRowCount(const rtf::Table& table, const TableGrid& grid) {
     for (const GridCell& cell : grid.cells)
         if (cell.row < headers) headers = std::max(headers, cell.row + cell.rowSpan);
     return headers < static_cast<int>(table.rows.size()) ? headers : 0;
+}
+
+// Drawings anchored in a row's cells are drawn from the row's place in the flow: each keeps
+// where its paragraph starts from the row's top and the flow's left edge, and its cell's text
+// width (the innermost cell's, for a table in a cell). cellOfShape: each drawing's cell text,
+// null once placed.
+void anchorInRow(std::vector<ShapeAnchor>& shapes, std::size_t first,
+                 std::vector<const CellText*>& cellOfShape, const RowPiece& row, int rowPosition) {
+    for (std::size_t n = 0; n < cellOfShape.size(); ++n) {
+        for (const CellPiece& cell : row.cells) {
+            if (!cellOfShape[n] || cell.text.get() != cellOfShape[n]) continue;
+            ShapeAnchor& anchor = shapes[first + n];
+            const QTextDocument& text = *cell.text->document;
+            anchor.inCell += QPointF(cell.left + cell.paddingLeft,
+                                     cell.offset + anchorOrigin(text, anchor) - cell.from);
+            if (anchor.cellWidth <= 0) anchor.cellWidth = text.textWidth();
+            anchor.blockPosition = rowPosition;
+            anchor.ownShiftPx = 0;
+            cellOfShape[n] = nullptr;
+        }
+    }
 }
 
 }  // namespace
@@ -156,6 +178,8 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
     // Notes met in a cell are on the page of the cell's row.
     const std::size_t firstNote = context_.notes ? context_.notes->size() : 0;
     std::vector<int> rowOfNote;
+    const std::size_t firstShape = context_.shapes.size();
+    std::vector<const CellText*> cellOfShape;
     std::vector<std::shared_ptr<CellText>> texts;
     const auto lastFormat =
         std::make_shared<const std::optional<rtf::CharFormat>>(state.lastFormat);
@@ -163,6 +187,7 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
         texts.push_back(
             layOutCell(cell, table.rows[static_cast<std::size_t>(cell.row)], state, lastFormat));
         if (context_.notes) rowOfNote.resize(context_.notes->size() - firstNote, cell.row);
+        cellOfShape.resize(context_.shapes.size() - firstShape, texts.back().get());
     }
     std::vector<RowPiece> rows = layOutRows(table, grid, texts, context_.units);
     TableRowStore& store = *context_.tableRows;
@@ -177,6 +202,8 @@ void FlowBuilder::appendTable(QTextCursor& cursor, const rtf::Table& table, Flow
         const bool keepWithNext = row.keepWithNext || (row.header && r + 1 < rows.size());
         store.pieces.push_back(std::make_shared<RowPiece>(std::move(row)));
         appendRowObject(cursor, index, keepWithNext, state);
+        anchorInRow(context_.shapes, firstShape, cellOfShape, *store.pieces.back(),
+                    cursor.position() - 1);
         for (std::size_t n = 0; n < rowOfNote.size(); ++n)
             if (rowOfNote[n] == static_cast<int>(r))
                 (*context_.notes)[firstNote + n].position = cursor.position() - 1;

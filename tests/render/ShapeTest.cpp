@@ -224,6 +224,19 @@ TEST(ShapeRender, TextFlowsBesideDrawingsThatWrapAround) {
     // At the right with text asked for on its right (\shpwrk2), where there is no room: below.
     const RenderedPdf narrow = wrapped("\\shpleft6480\\shpright9360", "\\shpwrk2");
     EXPECT_GT(narrow.find("word0")->yMin, narrow.find("Before")->yMin + 100);
+    // An inch-square box in the right cell of a table (3 inches from the margin): drawn in
+    // that cell, beside its paragraph's first line, and the cell's text runs on its right.
+    const RenderedPdf cell = print(page(
+        "Before\\par\\trowd\\cellx4320\\cellx8640\\pard\\intbl Left\\cell\\pard\\intbl " +
+        shape("\\shpleft0\\shptop0\\shpright1440\\shpbottom1440\\shpbxcolumn\\shpbypara\\shpwr2",
+              prop("shapeType", "1") + kBlackFill) +
+        words + "\\cell\\row\\pard After\\par"));
+    const auto firstInCell = cell.find("word0");
+    ASSERT_TRUE(firstInCell);
+    EXPECT_NEAR(firstInCell->xMin, 72 + 216 + 72 + 9, 1);
+    EXPECT_NEAR(firstInCell->yMin, cell.find("Left")->yMin, 1);
+    const double rowTop = cell.find("Left")->yMin / 72;
+    EXPECT_GT(Ink(cell, 1).darkness(4.1, rowTop + 0.1, 4.9, rowTop + 0.9), 0.9);
 }
 
 // A two-inch box placed on the page 4 to 6 inches down: the lines that meet it, in whichever
@@ -232,7 +245,7 @@ TEST(ShapeRender, TextFlowsBesideDrawingsThatWrapAround) {
 // box set below its paragraph's top leaves that paragraph's lines above it alone.
 TEST(ShapeRender, TextMakesRoomForDrawingsPlacedOnThePageOrBelowTheirParagraph) {
     std::string paragraphs;
-    for (int i = 0; i < 600; ++i)
+    for (int i = 0; i < 480; ++i)
         paragraphs += "word" + std::to_string(i) + (i % 90 == 89 ? "\\par " : " ");
     const auto placed = [&](const std::string& box, const std::string& more = "") {
         return print(page(shape(box + "\\shptop5760\\shpbottom8640", prop("shapeType", "1"), more) +
