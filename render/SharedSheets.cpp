@@ -63,9 +63,14 @@ void Composer::shareSheet(PageRun& run) {
     if (unequal && sheetNotes(run, lastSheet) <= 0 &&
         balanceUnequalColumns(doc, firstPage, extraWidths(run.geometry),
                               pageHeight - top - run.notesAtFoot)) {
+        // Text that ran over the sheet after all starts another.
         run.layoutPages = std::max(1, doc.pageCount());
+        run.paperPages = (run.layoutPages + run.geometry.columns - 1) / run.geometry.columns;
+        const int endSheet = run.paperPages - 1;
         const std::vector<qreal> bottoms = contentBottoms(doc, pageHeight, run.layoutPages);
-        run.endY = top + *std::max_element(bottoms.begin() + firstPage, bottoms.end());
+        run.endY =
+            run.sheetTop(endSheet) +
+            *std::max_element(bottoms.begin() + endSheet * run.geometry.columns, bottoms.end());
     } else if (!run.balanced.empty()) {
         run.endY = top;
         for (const std::vector<ColumnPiece>& column : run.balanced)
