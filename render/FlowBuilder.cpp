@@ -567,11 +567,17 @@ void FlowBuilder::appendPicture(QTextCursor& cursor, const rtf::InlinePicture& p
     double width = decoded.displaySizeTwips.width();
     double height = decoded.displaySizeTwips.height();
     if (width <= 0 || height <= 0) return;
-    // Larger than the text width (or the page): scaled down, keeping its proportions.
+    // Larger than the text width (or the page): scaled down, keeping its proportions. Its line
+    // also holds the descent of its font below it, and must still fit a page.
     double scale = 1.0;
     if (availableTwips > 0 && width > availableTwips) scale = availableTwips / width;
-    if (context_.maxPictureHeightTwips > 0 && height * scale > context_.maxPictureHeightTwips)
-        scale = context_.maxPictureHeightTwips / height;
+    const QFont font = toQtFormat(picture.format, context_.fonts, context_.units).font();
+    const double tallest =
+        context_.maxPictureHeightTwips -
+        context_.units.twipsFromPx(
+            QFontMetricsF(font, document_.documentLayout()->paintDevice()).descent());
+    if (context_.maxPictureHeightTwips > 0 && height * scale > tallest)
+        scale = std::max(tallest, 1.0) / height;
     if (!picturesRegistered_) {
         // The handler belongs to the document and draws from this flow's pictures.
         document_.documentLayout()->registerHandler(

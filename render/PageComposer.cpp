@@ -137,7 +137,7 @@ PageRun Composer::buildRun(const SectionGroup& group, const PageRun* before, boo
     context.footnoteCounter = &footnotes_;
     context.endnoteCounter = &endnoteCount_;
     // A picture as tall as the page still leaves room for its line's descent.
-    context.maxPictureHeightTwips = g.textHeight() * 95 / 100;
+    context.maxPictureHeightTwips = g.textHeight();
     context.shapesPushText = true;
     context.pageLeftTwips = -g.marginLeft;
     context.pageWidthTwips = g.paperWidth;

@@ -286,15 +286,18 @@ rtf::InlinePicture pngPicture(int goalWidthTwips, int goalHeightTwips) {
 }
 
 TEST(PageRender, PicturesAtTheirSizeAndNoWiderThanTheText) {
-    rtf::Paragraph small, wide;
+    rtf::Paragraph small, wide, tall;
     small.content.push_back(pngPicture(2880, 1440));   // 2 by 1 inches
     wide.content.push_back(pngPicture(28800, 14400));  // 20 inches: scaled to the 6-inch text
-    const RenderedPdf pdf(document({block(small), block(wide)}));
+    tall.content.push_back(pngPicture(2880, 12600));   // 8.75 inches: fits the 9-inch page
+    const RenderedPdf pdf(document({block(small), block(wide), block(tall)}));
     const std::string list = commandOutput("pdfimages -list '" + pdf.path() + "'");
-    // 100 pixels over 2 inches is 50 per inch; over the 6-inch text width about 17.
+    // 100 pixels over 2 inches is 50 per inch; over the 6-inch text width about 17; 50 pixels
+    // over 8.75 inches 6.
     EXPECT_NE(list.find("   50    50 "), std::string::npos) << list;
     EXPECT_NE(list.find("   17    17 "), std::string::npos) << list;
-    EXPECT_EQ(pdf.pages(), 1);
+    EXPECT_NE(list.find("   50     6 "), std::string::npos) << list;  // not made smaller
+    EXPECT_EQ(pdf.pages(), 2);
 }
 
 TEST(PageRender, DeeplyNestedTablesStillPrintTheirText) {
