@@ -5,6 +5,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace vellumor::render {
 
@@ -14,19 +15,26 @@ namespace {
 constexpr int kEmptyRowTwips = 240;
 
 // The cell's own borders; where it gives none, the row's: outer edges from \trbrdrt/l/b/r,
-// inner ones from \trbrdrh/v.
+// inner ones from \trbrdrh/v. In a right-to-left row the cell's and the row's left and right
+// are their leading and trailing edges (as Word keeps them), so they print on the right and the
+// left.
 rtf::Borders bordersOf(const GridCell& cell, const rtf::TableRow& row, int rowCount,
                        int columnCount) {
     rtf::Borders borders = cell.cell->format.borders;
+    rtf::Borders rowBorders = row.borders;
+    if (row.rightToLeft) {
+        std::swap(borders.left, borders.right);
+        std::swap(rowBorders.left, rowBorders.right);
+    }
     const bool firstRow = cell.row == 0, lastRow = cell.row + cell.rowSpan >= rowCount;
     const bool firstColumn = cell.column == 0;
     const bool lastColumn = cell.column + cell.columnSpan >= columnCount;
-    if (!borders.top.present()) borders.top = firstRow ? row.borders.top : row.borders.between;
+    if (!borders.top.present()) borders.top = firstRow ? rowBorders.top : rowBorders.between;
     if (!borders.bottom.present())
-        borders.bottom = lastRow ? row.borders.bottom : row.borders.between;
-    if (!borders.left.present()) borders.left = firstColumn ? row.borders.left : row.insideVertical;
+        borders.bottom = lastRow ? rowBorders.bottom : rowBorders.between;
+    if (!borders.left.present()) borders.left = firstColumn ? rowBorders.left : row.insideVertical;
     if (!borders.right.present())
-        borders.right = lastColumn ? row.borders.right : row.insideVertical;
+        borders.right = lastColumn ? rowBorders.right : row.insideVertical;
     return borders;
 }
 
@@ -150,10 +158,13 @@ CellPadding paddingOf(const rtf::CellFormat& cell, const rtf::TableRow& row) {
     const auto pick = [](int own, int rowDefault, int fallback) {
         return own >= 0 ? own : rowDefault >= 0 ? rowDefault : fallback;
     };
-    return CellPadding{pick(cell.paddingLeftTwips, row.paddingLeftTwips, gap),
-                       pick(cell.paddingTopTwips, row.paddingTopTwips, 0),
-                       pick(cell.paddingRightTwips, row.paddingRightTwips, gap),
-                       pick(cell.paddingBottomTwips, row.paddingBottomTwips, 0)};
+    CellPadding padding{pick(cell.paddingLeftTwips, row.paddingLeftTwips, gap),
+                        pick(cell.paddingTopTwips, row.paddingTopTwips, 0),
+                        pick(cell.paddingRightTwips, row.paddingRightTwips, gap),
+                        pick(cell.paddingBottomTwips, row.paddingBottomTwips, 0)};
+    // Leading and trailing, like the borders: in a right-to-left row the left one is on the right.
+    if (row.rightToLeft) std::swap(padding.left, padding.right);
+    return padding;
 }
 
 std::vector<RowPiece> layOutRows(const rtf::Table& table, const TableGrid& grid,

@@ -124,6 +124,20 @@ PageSize RenderedPdf::pageSize(int page) const {
     return PageSize{std::stod(match[1]), std::stod(match[2])};
 }
 
+int RenderedPdf::darkPixels(int page, double left, double top, double right, double bottom) const {
+    const std::string n = std::to_string(page);
+    const auto at = [](double points) { return std::to_string(static_cast<int>(points)); };
+    std::istringstream in(commandOutput("pdftoppm -gray -r 72 -f " + n + " -l " + n + " -x " +
+                                        at(left) + " -y " + at(top) + " -W " + at(right - left) +
+                                        " -H " + at(bottom - top) + " '" + path_ + "'"));
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0, dark = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    for (int i = 0; i < width * height && in; ++i) dark += in.get() < 128;
+    return dark;
+}
+
 std::string RenderedPdf::rawBytes() const {
     std::ifstream in(path_, std::ios::binary);
     std::ostringstream out;

@@ -44,6 +44,8 @@ class RenderedPdf {
     int pages() const;                                        // pdfinfo
     PageSize pageSize(int page) const;
     std::string rawBytes() const;
+    // Dark pixels at 72 dpi in a rectangle of a page, in points from its top left.
+    int darkPixels(int page, double left, double top, double right, double bottom) const;
 
   protected:
     TempFolder folder_;

@@ -79,6 +79,22 @@ TEST(TableLayout, RowHeightsPaddingAndCellSpacing) {
     EXPECT_NEAR(last->yMin - spaced->yMin, 13.8 + 5, 1);
 }
 
+// A right-to-left row: its first cell on the right, whose left border and padding (its leading
+// edge) are on its right, and the next cell's right border (trailing) on that cell's left.
+TEST(TableLayout, RightToLeftRowsPutLeadingBordersAndPaddingOnTheRight) {
+    const RenderedPdf pdf = printed(
+        "\\trowd\\rtlrow\\trgaph108\\clbrdrl\\brdrs\\brdrw60\\clpadt720\\clpadft3\\cellx2000"
+        "\\clbrdrr\\brdrs\\brdrw60\\cellx4000\\pard\\intbl First\\cell Second\\cell\\row");
+    const auto first = pdf.find("First"), second = pdf.find("Second");
+    ASSERT_TRUE(first && second);
+    const double right = 90 + 432, top = first->yMin, bottom = first->yMax;
+    EXPECT_NEAR(first->xMin, right - 100 + 5.4, 0.5);  // the 36-point padding is on the right
+    EXPECT_NEAR(second->xMin, right - 200 + 5.4, 0.5);
+    EXPECT_GT(pdf.darkPixels(1, right - 2, top, right + 2, bottom), 20);
+    EXPECT_GT(pdf.darkPixels(1, right - 202, top, right - 198, bottom), 20);
+    EXPECT_EQ(pdf.darkPixels(1, right - 102, top, right - 98, bottom), 0);  // between the two
+}
+
 // More \cell than \cellx: every cell stays inside the table, none lands in the margin.
 TEST(TableLayout, CellsWithoutBoundariesStayInsideTheTable) {
     const RenderedPdf pdf =
