@@ -99,7 +99,12 @@ Flow Composer::newFlow(qreal widthPx, qreal pageHeightPx) {
     // the writer.
     doc.setDocumentMargin(0);
     doc.setUndoRedoEnabled(false);
-    doc.setDefaultFont(toQtFormat(rtf::CharFormat{}, fonts_, units_).font());
+    // In pixels of the writer: the empty document's first layout, before it has the writer as
+    // its device, then loads the face at the size the flow prints it.
+    QFont font = toQtFormat(rtf::CharFormat{}, fonts_, units_).font();
+    if (font.pointSizeF() > 0)
+        font.setPixelSize(qRound(font.pointSizeF() * writer_.logicalDpiY() / 72.0));
+    doc.setDefaultFont(font);
     QTextOption option = doc.defaultTextOption();
     option.setTabStopDistance(units_.scaled(std::max(document_.defaultTabTwips, 72)));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
