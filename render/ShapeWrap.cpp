@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 #include "render/PageBreaking.h"
@@ -88,8 +89,16 @@ struct FlowLine {
     qreal top = 0, height = 0;
 };
 
+// An empty paragraph (often only there to anchor drawings) prints nothing beside a box: it stays
+// where it is rather than be pushed on, perhaps to a page of its own.
+bool isBlank(const QTextBlock& block) {
+    const QString text = block.text();
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
 // The first line from `near` on whose room meets [top, bottom): the search starts at the last
-// paragraph that begins above `top`. Table rows keep their width and are passed over.
+// paragraph that begins above `top`. Table rows keep their width and empty paragraphs stay as
+// they are: both are passed over.
 FlowLine firstLineMeeting(const QTextDocument& document, QTextBlock near, qreal top, qreal bottom) {
     const QAbstractTextDocumentLayout& layout = *document.documentLayout();
     while (near.previous().isValid() && layout.blockBoundingRect(near).top() > top)
@@ -98,7 +107,7 @@ FlowLine firstLineMeeting(const QTextDocument& document, QTextBlock near, qreal 
         const QRectF rect = layout.blockBoundingRect(block);
         if (rect.top() >= bottom) break;
         if (rect.bottom() <= top || !inBodyFlow(document, block) ||
-            block.blockFormat().hasProperty(kTableRowPieceProperty))
+            block.blockFormat().hasProperty(kTableRowPieceProperty) || isBlank(block))
             continue;
         const QTextLayout* lines = block.layout();
         for (int i = 0; lines && i < lines->lineCount(); ++i) {
@@ -286,15 +295,21 @@ void wrapAroundPlacedShapes(QTextDocument& document, std::vector<ShapeAnchor>& a
                             const std::function<void(int position)>& inserted) {
     const qreal pageHeight = document.pageSize().height();
     if (pageHeight <= 0 || columns < 1) return;
+    const auto pageOfAnchor = [&](const ShapeAnchor& anchor) {
+        return static_cast<int>(std::floor((anchorOrigin(document, anchor) + 0.5) / pageHeight));
+    };
+    // A drawing placed on the page keeps the page its paragraph starts on before any text
+    // makes room (which may push that paragraph on), and is drawn there whatever moves later.
+    for (ShapeAnchor& anchor : anchors)
+        if (anchor.wrapsAfterLayout && anchor.shape->verticalFrom != rtf::Shape::From::Paragraph)
+            anchor.layoutPage = pageOfAnchor(anchor);
     int handled = 0;
     for (ShapeAnchor& anchor : anchors) {
         if (!anchor.wrapsAfterLayout || ++handled > kMaximumPlacedWraps) continue;
         if (!inBodyFlow(document, document.findBlock(anchor.blockPosition))) continue;
         const qreal origin = anchorOrigin(document, anchor);
-        const int ownPage = static_cast<int>(std::floor((origin + 0.5) / pageHeight));
-        // A drawing placed on the page stays on the page it was wrapped on, whatever moves later.
-        const bool onPage = anchor.shape->verticalFrom != rtf::Shape::From::Paragraph;
-        if (onPage) anchor.layoutPage = ownPage;
+        const bool onPage = anchor.layoutPage >= 0;
+        const int ownPage = onPage ? anchor.layoutPage : pageOfAnchor(anchor);
         const int sheet = ownPage / columns;
         for (int layoutPage = sheet * columns; layoutPage < (sheet + 1) * columns; ++layoutPage) {
             if (!onPage && layoutPage != ownPage) continue;
