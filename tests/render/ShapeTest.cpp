@@ -282,6 +282,13 @@ TEST(ShapeRender, TextMakesRoomForDrawingsPlacedOnThePageOrBelowTheirParagraph) 
         paragraphs));
     EXPECT_NEAR(edges(deep, 72, 200).first, 72, 1);
     EXPECT_NEAR(edges(deep, 222, 350).first, 72 + 144 + 9, 1);
+    // A page filled with positioned lines (as converters write them), anchored in the empty
+    // paragraph that breaks the page: that paragraph is not pushed below them to a page alone.
+    std::string frames;
+    for (int line = 0; line < 46; ++line)
+        frames += "\\pard\\pvpg\\phpg\\posx1440\\posy" + std::to_string(1440 + line * 280) +
+                  "\\absw8000 Line\\par ";
+    EXPECT_EQ(print(page(frames + "\\pard\\page " + frames + "\\pard\\par")).pages(), 2);
 }
 
 TEST(ShapeRender, HeaderDrawingsFloatAndColumnBreaksStartTheNextColumn) {
