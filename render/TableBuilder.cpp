@@ -149,7 +149,9 @@ void FlowBuilder::appendRowObject(QTextCursor& cursor, int pieceIndex, bool keep
     QTextCharFormat around;
     QFont tiny = document_.defaultFont();
     tiny.setPixelSize(1);
-    around.setFont(tiny);
+    // Only what differs from the flow's face: the object's format is one per row, and each
+    // property written costs it memory (a 1 KB format a row in long tables otherwise).
+    around.setFont(tiny, QTextCharFormat::FontPropertiesSpecifiedOnly);
     startBlock(cursor, state, block, around);
     QTextCharFormat object = around;
     object.setObjectType(kTableRowObjectType);
