@@ -172,16 +172,24 @@ QTextCharFormat toQtFormat(const rtf::CharFormat& format, FontResolver& fonts, c
 }
 
 void addEastAsianFallback(QTextCharFormat& format, const QString& text) {
-    const bool eastAsian = std::any_of(text.begin(), text.end(), [](QChar c) {
+    bool eastAsian = false;
+    bool korean = false;
+    for (QChar c : text) {
         const char16_t u = c.unicode();
-        return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
-               (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
-               (u >= 0xFF00 && u <= 0xFFEF);
-    });
+        const bool hangul = (u >= 0x1100 && u <= 0x11FF) || (u >= 0x3130 && u <= 0x318F) ||
+                            (u >= 0xAC00 && u <= 0xD7AF);
+        korean = korean || hangul;
+        eastAsian = eastAsian || hangul || (u >= 0x2E80 && u <= 0x9FFF) ||
+                    (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+                    (u >= 0xFF00 && u <= 0xFFEF);
+    }
     if (!eastAsian) return;
     QStringList families = format.fontFamilies().toStringList();
-    const QString fallback = eastAsianFallbackFamily();
-    if (!families.contains(fallback)) families.append(fallback);
+    const auto add = [&families](const QString& family) {
+        if (!families.contains(family)) families.append(family);
+    };
+    if (korean) add(koreanFallbackFamily());
+    add(eastAsianFallbackFamily());
     format.setFontFamilies(families);
 }
 

@@ -26,7 +26,10 @@ constexpr const char* kSchoolbook = "C059";
 constexpr const char* kHelvetica = "Nimbus Sans";
 constexpr const char* kHelveticaNarrow = "Nimbus Sans Narrow";
 constexpr const char* kSymbols = "DejaVu Sans";            // Greek, mathematical signs, dingbats
-constexpr const char* kEastAsian = "Droid Sans Fallback";  // the one face with CJK glyphs
+constexpr const char* kEastAsian = "Droid Sans Fallback";  // Chinese and Japanese glyphs
+// Droid Sans Fallback holds a handful of Hangul syllables only: Korean text needs its own faces.
+constexpr const char* kKoreanSans = "NanumGothic";
+constexpr const char* kKoreanSerif = "NanumMyeongjo";
 
 struct Mapping {
     std::string_view name;  // lower case, charset qualifiers removed
@@ -43,7 +46,7 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"arial narrow", kSansNarrow},
     {"arial unicode ms", kSans},
     {"arimo", kSans},
-    {"batang", kEastAsian},
+    {"batang", kKoreanSerif},
     {"book antiqua", kPalatino},
     {"bookman", kBookman},
     {"bookman old style", kBookman},
@@ -65,7 +68,7 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"cousine", kMono},
     {"dengxian", kEastAsian},
     {"dfkai-sb", kEastAsian},
-    {"dotum", kEastAsian},
+    {"dotum", kKoreanSans},
     {"fangsong", kEastAsian},
     {"fixedsys", kMono},
     {"franklin gothic book", kSans},
@@ -75,8 +78,8 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"georgia", kSerif},
     {"gill sans", kSans},
     {"gill sans mt", kSans},
-    {"gulim", kEastAsian},
-    {"gungsuh", kEastAsian},
+    {"gulim", kKoreanSans},
+    {"gungsuh", kKoreanSerif},
     {"helv", kSans},
     {"helvetica", kHelvetica},
     {"helvetica narrow", kHelveticaNarrow},
@@ -95,7 +98,7 @@ constexpr std::array kTable = std::to_array<Mapping>({
     {"lucida sans typewriter", kMono},
     {"lucida sans unicode", kSans},
     {"lucidasans", kSans},
-    {"malgun gothic", kEastAsian},
+    {"malgun gothic", kKoreanSans},
     {"marlett", kSymbols},
     {"meiryo", kEastAsian},
     {"menlo", kMono},
@@ -205,6 +208,10 @@ bool looksEastAsian(const std::string& key) {
 
 QString eastAsianFallbackFamily() {
     return QString::fromLatin1(kEastAsian);
+}
+
+QString koreanFallbackFamily() {
+    return QString::fromLatin1(kKoreanSans);
 }
 
 QString defaultFontFamily() {

@@ -13,9 +13,10 @@ namespace vellumor::render {
 // serif face for an empty name.
 QString mappedFontFamily(const std::string& rtfFontName);
 
-// The face that draws Chinese, Japanese and Korean text (and its punctuation) when the
-// document's face has no such glyphs.
+// The face that draws Chinese and Japanese text (and its punctuation) when the document's
+// face has no such glyphs; Korean text takes koreanFallbackFamily() before it.
 QString eastAsianFallbackFamily();
+QString koreanFallbackFamily();
 
 // The face used when a document names no font at all.
 QString defaultFontFamily();

@@ -38,7 +38,8 @@ TEST(FontMapping, WindowsFacesMapToMetricCompatibleFaces) {
         {"Wingdings", "DejaVu Sans"},
         {"MS Mincho", "Droid Sans Fallback"},
         {"SimSun", "Droid Sans Fallback"},
-        {"Malgun Gothic", "Droid Sans Fallback"},
+        {"Malgun Gothic", "NanumGothic"},
+        {"Batang", "NanumMyeongjo"},
     };
     for (const auto& [name, family] : cases) EXPECT_EQ(mappedFontFamily(name), family) << name;
 }
@@ -70,7 +71,7 @@ TEST(FontMapping, UnknownNamesAreKeptAndEmptyMeansTheDefault) {
 // A misspelt target in the table would silently fall back to some other face.
 TEST(FontMapping, EveryTargetFaceIsInstalled) {
     for (const char* name : {"Times New Roman", "Arial", "Arial Narrow", "Courier New", "Calibri",
-                             "Cambria", "Symbol", "MS Mincho"}) {
+                             "Cambria", "Symbol", "MS Mincho", "Batang", "Gulim"}) {
         const QString family = mappedFontFamily(name);
         EXPECT_TRUE(QFontDatabase::hasFamily(family)) << family.toStdString();
     }

@@ -45,22 +45,25 @@ TEST(TextLayout, SingleLinesOfEveryStandInFaceAreAsTallAsTheFaceSays) {
 }
 
 TEST(TextLayout, FacesNotInstalledFollowTheFontTablesHints) {
-    // Fixed pitch, PANOSE serif styles, and an alternative name that is installed.
+    // Fixed pitch, PANOSE serif styles, an alternative name that is installed, and Hangul in a
+    // Latin face (the CJK fallback face holds a few syllables only: the rest printed blank).
     const rtf::Document doc = rtf::readRtf(
         R"({\rtf1\ansi{\fonttbl{\f1\fnil\fprq1 Zyx Code;})"
         R"({\f2\fnil{\*\panose 020b0604020202020204}Qwv Grotesk;})"
         R"({\f3\fswiss{\*\panose 02020603050405020304}Qwv Antiqua;})"
         R"({\f4\froman{\*\falt Courier New}Qwv Type;}})"
-        R"(\f1 iiiiiiiiii\par MMMMMMMMMM\par\f2 Grotesk\par\f3 Antiqua\par\f4 iiiiiiiiii\par})");
+        R"(\f1 iiiiiiiiii\par MMMMMMMMMM\par\f2 Grotesk\par\f3 Antiqua\par\f4 iiiiiiiiii\par)"
+        R"(\f3 \u45208?\u45796?\u46972?\par})");
     const RenderedPdf pdf(doc);
     const std::vector<Word> words = pdf.words();
-    ASSERT_EQ(words.size(), 5u) << pdf.text();
+    ASSERT_EQ(words.size(), 6u) << pdf.text();
     EXPECT_NEAR(words[0].xMax - words[0].xMin, 72, 0.5);  // 0.6 em a letter at 12 pt
     EXPECT_NEAR(words[1].xMax - words[1].xMin, 72, 0.5);
     EXPECT_NEAR(words[4].xMax - words[4].xMin, 72, 0.5);
     const std::string fonts = commandOutput("pdffonts '" + pdf.path() + "'");
     EXPECT_NE(fonts.find("LiberationSans"), std::string::npos) << fonts;
     EXPECT_NE(fonts.find("LiberationSerif"), std::string::npos) << fonts;
+    EXPECT_NE(fonts.find("NanumGothic"), std::string::npos) << fonts;
 }
 
 TEST(TextLayout, SpaceBeforeAndAfterAddUpAndTheFirstParagraphKeepsItsSpace) {
