@@ -24,13 +24,14 @@ QChar leaderCharacter(rtf::TabStop::Leader leader) {
     }
 }
 
-QFont fontAt(const QTextBlock& block, int position) {
+QTextCharFormat formatAt(const QTextBlock& block, int index) {
+    const int position = block.position() + index;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.position() <= position && position < fragment.position() + fragment.length())
-            return fragment.charFormat().font();
+            return fragment.charFormat();
     }
-    return block.charFormat().font();
+    return block.charFormat();
 }
 
 // The leader of the stop a tab starting at `start` (from the paragraph's start edge) goes to.
@@ -54,14 +55,14 @@ void paintTabs(QPainter& painter, const QTextBlock& block, const QPointF& origin
     const bool rightToLeft = decoration && decoration->rightToLeft;
     for (int i = text.indexOf(QChar('\t')); i >= 0; i = text.indexOf(QChar('\t'), i + 1)) {
         const QTextLine line = layout->lineForTextPosition(i);
-        if (!line.isValid()) continue;
+        if (!line.isValid() || formatAt(block, i).hasProperty(kTabSectionEndProperty)) continue;
         const qreal top = origin.y() + line.y();
         if (top >= clip.bottom() || top + line.height() <= clip.top()) continue;
         const qreal a = line.cursorToX(i), b = line.cursorToX(i + 1);
         const qreal x0 = std::min(a, b), x1 = std::max(a, b);
         const qreal start = rightToLeft ? units.px(decoration->startEdgeTwips) - x1 : x0;
         const rtf::TabStop::Leader leader = leaderFor(decoration, start, units);
-        const QFont font = fontAt(block, i);
+        const QFont font = formatAt(block, i).font();
         const QFontMetricsF metrics(font, painter.device());
         const QChar c = leader == rtf::TabStop::Leader::None ? QChar(' ') : leaderCharacter(leader);
         const qreal advance = metrics.horizontalAdvance(c);

@@ -33,24 +33,6 @@ Qt::Alignment toQtAlignment(rtf::Alignment alignment, bool rightToLeft) {
     }
 }
 
-// A left stop as Qt lays it out, in constant time: Qt measures the text from a left tab to the
-// paragraph's end and then ignores it, which made each tab cost the whole paragraph (minutes for
-// a few thousand tabs). A delimiter stop whose delimiter cannot occur in a paragraph (Qt's own
-// paragraph separator) measures nothing and lands the text at the stop, as a left stop does.
-QTextOption::Tab leftTab(qreal position) {
-    return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar::ParagraphSeparator);
-}
-
-QTextOption::Tab toQtTab(const rtf::TabStop& stop, qreal position) {
-    switch (stop.kind) {
-        case rtf::TabStop::Kind::Center: return QTextOption::Tab(position, QTextOption::CenterTab);
-        case rtf::TabStop::Kind::Right: return QTextOption::Tab(position, QTextOption::RightTab);
-        case rtf::TabStop::Kind::Decimal:
-            return QTextOption::Tab(position, QTextOption::DelimiterTab, QChar('.'));
-        default: return leftTab(position);
-    }
-}
-
 // The paragraph's tab stops with the one word processors add at a hanging indent: a list
 // label followed by a tab then lines its text up with the following lines.
 std::vector<rtf::TabStop> effectiveTabs(const rtf::ParagraphFormat& format) {
@@ -128,11 +110,16 @@ FlowBuilder::LineContent FlowBuilder::lineContent(const rtf::Paragraph& paragrap
             if (!run->text.empty() &&
                 (!tallest || run->format.fontSizeHalfPoints > tallest->fontSizeHalfPoints))
                 tallest = &run->format;
+            if (run->text.find('\t') != std::string::npos) line.indentAsObject = true;
         } else if (std::holds_alternative<rtf::InlinePicture>(item)) {
             line.hasPicture = true;
         }
     }
     if (tallest) line.font = toQtFormat(*tallest, context_.fonts, context_.units).font();
+    // Tabs on a later line measure from the same origin as on the first (a hanging indent keeps
+    // Qt's indent: an object cannot be narrower than nothing).
+    line.indentAsObject =
+        line.indentAsObject && paragraph.format.firstLineIndentTwips != 0 && !paragraph.marker;
     return line;
 }
 
@@ -221,52 +208,17 @@ void FlowBuilder::setAtLeastSpacing(QTextBlockFormat& format, int twips, const Q
     format.setLineHeight(units.scaledFromPx(extra), QTextBlockFormat::LineDistanceHeight);
 }
 
-// Word processors measure tab stops from the text's left edge; Qt measures them from where
-// the line starts. The stops are given for the first line, which is where tabs mostly are,
-// with the default stops spelt out, since they too count from the edge.
-// pullIn: a right-aligned stop past the right indent (a table of contents' page numbers in the
-// margin) would break the line before it, as lines cannot run past the text's edge: the stop
-// moves to that edge (and TabOverhang lets the line run past it where it can).
-QList<QTextOption::Tab> FlowBuilder::qtTabs(const std::vector<rtf::TabStop>& tabs,
-                                            const rtf::ParagraphFormat& format, int extraLeft,
-                                            int widthTwips, bool pullIn) const {
-    const Units& units = context_.units;
-    const int lineStart = format.leftIndentTwips + format.firstLineIndentTwips + extraLeft;
-    QList<QTextOption::Tab> result;
-    int last = lineStart;
-    const int rightEdge = widthTwips - format.rightIndentTwips + extraLeft;
-    for (const rtf::TabStop& stop : tabs) {
-        int position = stop.positionTwips + extraLeft;
-        if (pullIn && stop.kind != rtf::TabStop::Kind::Left)
-            position = std::min(position, rightEdge);
-        if (position <= lineStart) continue;
-        result.append(toQtTab(stop, units.scaled(position - lineStart)));
-        last = std::max(last, position);
-    }
-    const int step = std::max(context_.defaultTabTwips, 144);
-    const int end = std::max(widthTwips, last) + extraLeft + step;
-    for (int position = ((last - extraLeft) / step + 1) * step + extraLeft; position < end;
-         position += step)
-        result.append(leftTab(units.scaled(position - lineStart)));
-    return result;
-}
-
-TabReach FlowBuilder::tabReach(const std::vector<rtf::TabStop>& tabs,
-                               const rtf::ParagraphFormat& format, int extraLeft,
-                               int widthTwips) const {
-    TabReach reach;
-    const int rightEdge = widthTwips - format.rightIndentTwips + extraLeft;
-    int farthest = rightEdge;
-    for (const rtf::TabStop& stop : tabs) {
-        if (stop.kind == rtf::TabStop::Kind::Left) continue;
-        reach.aligned = true;
-        farthest = std::max(farthest, stop.positionTwips + extraLeft);
-    }
-    if (!reach.aligned) return reach;
-    reach.pulledIn = farthest > rightEdge;
-    reach.asWritten = reach.pulledIn ? qtTabs(tabs, format, extraLeft, widthTwips, false)
-                                     : QList<QTextOption::Tab>{};
-    return reach;
+void FlowBuilder::setLineSpacing(QTextBlockFormat& result, const rtf::ParagraphFormat& format,
+                                 const LineContent& line) const {
+    if (format.lineSpacing == 0)
+        setMultipleSpacing(result, 1.0, line.font);
+    else if (format.lineSpacingMultiple && format.lineSpacing > 0)
+        setMultipleSpacing(result, format.lineSpacing / 240.0, line.font);
+    else if (format.lineSpacing > 0)
+        setAtLeastSpacing(result, limitSpacing(format.lineSpacing), line.font, line.hasPicture);
+    else
+        result.setLineHeight(context_.units.scaled(limitSpacing(-format.lineSpacing)),
+                             QTextBlockFormat::FixedHeight);
 }
 
 // Space or line heights beyond a page (damaged documents) would only print empty pages.
@@ -309,22 +261,17 @@ QTextBlockFormat FlowBuilder::blockFormat(const rtf::ParagraphFormat& format, Fl
     result.setAlignment(toQtAlignment(format.alignment, rightToLeft));
     result.setLeftMargin(units.px(leftIndent));
     result.setRightMargin(units.px(rightIndent));
-    result.setTextIndent(units.px(format.firstLineIndentTwips));
+    result.setTextIndent(line.indentAsObject ? 0 : units.px(format.firstLineIndentTwips));
     result.setTopMargin(units.scaled(limitSpacing(spaceAbove(format, state))));
     result.setBottomMargin(0);
-    if (format.lineSpacing == 0)
-        setMultipleSpacing(result, 1.0, line.font);
-    else if (format.lineSpacingMultiple && format.lineSpacing > 0)
-        setMultipleSpacing(result, format.lineSpacing / 240.0, line.font);
-    else if (format.lineSpacing > 0)
-        setAtLeastSpacing(result, limitSpacing(format.lineSpacing), line.font, line.hasPicture);
-    else
-        result.setLineHeight(units.scaled(limitSpacing(-format.lineSpacing)),
-                             QTextBlockFormat::FixedHeight);
+    setLineSpacing(result, format, line);
     const std::vector<rtf::TabStop> tabs = effectiveTabs(format);
-    // Qt measures tabs from the line's start, on the right in a right-to-left line.
-    result.setTabPositions(qtTabs(tabs, format, startExtra, state.widthTwips, true));
-    tabReach_ = tabReach(tabs, format, startExtra, state.widthTwips);
+    // Qt measures tabs from the line's start, on the right in a right-to-left line; with the
+    // indent as an object every line starts at the left indent.
+    rtf::ParagraphFormat tabOrigin = format;
+    if (line.indentAsObject) tabOrigin.firstLineIndentTwips = 0;
+    result.setTabPositions(qtTabs(tabs, tabOrigin, startExtra, state.widthTwips, true));
+    tabReach_ = tabReach(tabs, tabOrigin, startExtra, state.widthTwips);
     if ((format.pageBreakBefore || format.columnBreakBefore) && topLevel)
         result.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     if (format.columnBreakBefore && topLevel) result.setProperty(kColumnBreakProperty, true);
@@ -386,8 +333,8 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
     if (!markFormat) markFormat = state.lastFormat;
     const QTextCharFormat charFormat =
         toQtFormat(markFormat.value_or(rtf::CharFormat{}), context_.fonts, context_.units);
-    QTextBlockFormat format =
-        blockFormat(paragraph.format, state, lineContent(paragraph, charFormat.font()));
+    const LineContent line = lineContent(paragraph, charFormat.font());
+    QTextBlockFormat format = blockFormat(paragraph.format, state, line);
     if (paragraph.marker) alignMarker(*paragraph.marker, format);
     // A table cell's flow keeps that space through its row (see TableLayout).
     if (state.blockUnused && state.depth == 0 && format.topMargin() > 0 &&
@@ -400,6 +347,7 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         if (paragraph.content.empty() && !paragraph.marker && cursor.block().length() > 1)
             cursor.insertText(QStringLiteral(" "), charFormat);
     }
+    if (line.indentAsObject) insertIndent(cursor, paragraph.format.firstLineIndentTwips);
     if (noteMark) {
         // The number at the foot as the note's own text formats it; raised when it gives none.
         const rtf::NoteReference& note = *noteMark->note;
@@ -423,32 +371,12 @@ void FlowBuilder::appendParagraph(QTextCursor& cursor, const rtf::Paragraph& par
         appendInline(cursor, item, available, pf.rightToLeft);
         if (const auto* run = std::get_if<rtf::TextRun>(&item)) state.lastFormat = run->format;
     }
-    overhangTabText(paragraph, cursor.block());
+    finishTabs(paragraph, cursor.block());
     state.previous = cursor.block();
     state.pendingSpaceAfter =
         limitSpacing(pf.spaceAfterAuto ? kAutoSpacingTwips : pf.spaceAfterTwips);
     state.previousStyle = pf.styleIndex;
     state.previousContextualSpace = pf.contextualSpace;
-}
-
-// Text after a right or centre tab runs into the margin rather than wrapping (TabOverhang), in
-// left-to-right paragraphs whose lines start at their left; note marks after the line
-// separators that keeps the lines before it move with their text.
-void FlowBuilder::overhangTabText(const rtf::Paragraph& paragraph, const QTextBlock& block) {
-    const rtf::ParagraphFormat& format = paragraph.format;
-    const bool leftAligned =
-        format.alignment == rtf::Alignment::Left || format.alignment == rtf::Alignment::Justify;
-    const bool plainMarker =
-        !paragraph.marker || paragraph.marker->alignment == rtf::ListMarker::Alignment::Left;
-    if (!tabReach_.aligned || format.rightToLeft || !leftAligned || !plainMarker ||
-        !paragraph.shapes.empty())
-        return;
-    const std::vector<int> breaks = letTabTextOverhang(document_, block, tabReach_, context_.units);
-    if (breaks.empty() || !context_.notes) return;
-    for (CollectedNote& note : *context_.notes) {
-        const auto before = std::upper_bound(breaks.begin(), breaks.end(), note.position);
-        note.position += static_cast<int>(before - breaks.begin());
-    }
 }
 
 void FlowBuilder::appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips,
@@ -557,6 +485,21 @@ void FlowBuilder::startBlock(QTextCursor& cursor, FlowState& state, const QTextB
     }
 }
 
+void FlowBuilder::registerPictures() {
+    if (picturesRegistered_) return;
+    // The handler belongs to the document and draws from this flow's pictures.
+    document_.documentLayout()->registerHandler(kPictureObjectType,
+                                                new PictureObject(context_.pictures, &document_));
+    picturesRegistered_ = true;
+}
+
+// A first line's indent as an empty picture as wide as it.
+void FlowBuilder::insertIndent(QTextCursor& cursor, int twips) {
+    registerPictures();
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter),
+                      emptyPictureFormat(context_.units.px(twips)));
+}
+
 void FlowBuilder::appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture,
                                 int availableTwips) {
     DecodedPicture decoded = decodePicture(picture.picture);
@@ -578,12 +521,7 @@ void FlowBuilder::appendPicture(QTextCursor& cursor, const rtf::InlinePicture& p
             QFontMetricsF(font, document_.documentLayout()->paintDevice()).descent());
     if (context_.maxPictureHeightTwips > 0 && height * scale > tallest)
         scale = std::max(tallest, 1.0) / height;
-    if (!picturesRegistered_) {
-        // The handler belongs to the document and draws from this flow's pictures.
-        document_.documentLayout()->registerHandler(
-            kPictureObjectType, new PictureObject(context_.pictures, &document_));
-        picturesRegistered_ = true;
-    }
+    registerPictures();
     QTextCharFormat format;
     format.setObjectType(kPictureObjectType);
     format.setProperty(kPictureIndexProperty, static_cast<int>(context_.pictures.size()));

@@ -175,6 +175,8 @@ class FlowBuilder {
     void appendInline(QTextCursor& cursor, const rtf::Inline& item, int availableTwips,
                       bool rightToLeftParagraph);
     void appendPicture(QTextCursor& cursor, const rtf::InlinePicture& picture, int availableTwips);
+    void registerPictures();
+    void insertIndent(QTextCursor& cursor, int twips);
     void appendNoteMark(QTextCursor& cursor, const rtf::NoteReference& note);
     void finishFlow(FlowState& state);
     int limitSpacing(int twips) const;
@@ -185,6 +187,9 @@ class FlowBuilder {
     struct LineContent {
         QFont font;  // sets the height of single-spaced lines
         bool hasPicture = false;
+        // The first line's indent is an empty object of its width at the paragraph's start, so
+        // that every line starts at the left indent, where Qt measures tabs from.
+        bool indentAsObject = false;
     };
     LineContent lineContent(const rtf::Paragraph& paragraph, const QFont& emptyLineFont) const;
     QTextBlockFormat blockFormat(const rtf::ParagraphFormat& format, FlowState& state,
@@ -194,7 +199,10 @@ class FlowBuilder {
                                    int widthTwips, bool pullIn) const;
     TabReach tabReach(const std::vector<rtf::TabStop>& tabs, const rtf::ParagraphFormat& format,
                       int extraLeft, int widthTwips) const;
-    void overhangTabText(const rtf::Paragraph& paragraph, const QTextBlock& block);
+    void finishTabs(const rtf::Paragraph& paragraph, const QTextBlock& block);
+    void shiftNoteMarks(const std::vector<int>& insertedAt);
+    void setLineSpacing(QTextBlockFormat& result, const rtf::ParagraphFormat& format,
+                        const LineContent& line) const;
     void setMultipleSpacing(QTextBlockFormat& format, double multiple, const QFont& font) const;
     void setAtLeastSpacing(QTextBlockFormat& format, int twips, const QFont& font,
                            bool hasPicture) const;

@@ -18,6 +18,16 @@ inline constexpr int kPictureIndexProperty = QTextFormat::UserProperty + 10;
 inline constexpr int kPictureWidthProperty = QTextFormat::UserProperty + 11;   // device pixels
 inline constexpr int kPictureHeightProperty = QTextFormat::UserProperty + 12;  // device pixels
 
+// Room on a line that nothing is drawn in (as wide as asked, even less than nothing).
+inline QTextCharFormat emptyPictureFormat(qreal widthPx) {
+    QTextCharFormat format;
+    format.setObjectType(kPictureObjectType);
+    format.setProperty(kPictureIndexProperty, -1);
+    format.setProperty(kPictureWidthProperty, widthPx);
+    format.setProperty(kPictureHeightProperty, 0.0);
+    return format;
+}
+
 class PictureObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)

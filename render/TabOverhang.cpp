@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "render/FlowBuilder.h"
+#include "render/PictureObject.h"
 
 namespace vellumor::render {
 
@@ -55,17 +56,39 @@ QList<QTextOption::Tab> withRoomAfter(QList<QTextOption::Tab> tabs, qreal start,
 
 }  // namespace
 
+std::vector<int> endTabTextAtLineBreaks(const QTextBlock& block) {
+    const QString text = block.text();
+    std::vector<int> ends;
+    bool afterTab = false;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QChar('\t')) afterTab = true;
+        if (text[i] != QChar::LineSeparator || !afterTab) continue;
+        ends.push_back(block.position() + i);
+        afterTab = false;
+    }
+    QTextCursor cursor(block);
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        cursor.setPosition(*it);
+        QTextCharFormat format = cursor.charFormat();
+        format.setProperty(kTabSectionEndProperty, true);
+        cursor.insertText(QStringLiteral("\t"), format);
+    }
+    return ends;
+}
+
 std::vector<int> letTabTextOverhang(QTextDocument& document, const QTextBlock& block,
                                     const TabReach& reach, const Units& units) {
     const QString text = block.text();
     const int tab = static_cast<int>(text.lastIndexOf(QChar('\t')));
     const int end = static_cast<int>(text.size());
-    if (tab < 0 || tab + 1 >= end || text.contains(QChar::ObjectReplacementCharacter) ||
-        text.indexOf(QChar::LineSeparator, tab) >= 0)
-        return {};
-    // The paragraph alone, laid out as the flow lays it out.
+    if (tab < 0 || tab + 1 >= end || text.indexOf(QChar::LineSeparator, tab) >= 0) return {};
+    // The paragraph alone, laid out as the flow lays it out (pictures and indents take their
+    // room without being drawn).
     QTextDocument probe;
     setUpLikeFlow(probe, document);
+    static const std::vector<std::shared_ptr<DecodedPicture>> kNothingToDraw;
+    probe.documentLayout()->registerHandler(kPictureObjectType,
+                                            new PictureObject(kNothingToDraw, &probe));
     probe.setTextWidth(document.textWidth());
     QTextCursor from(&document);
     from.setPosition(block.position());

@@ -21,11 +21,19 @@ struct TabReach {
     bool pulledIn = false;  // some aligned stop was moved to the edge for the block
 };
 
-// For `block`, the paragraph just appended (left-to-right, left-aligned or justified): when the
-// text after its last tab goes to an aligned stop and does not fit there on the tab's line (or
-// the stop lies past the edge), the block widens by the room that text needs, and the lines
-// before the tab's end where they did at the text's width (line separators go in). Returns the
-// document positions where separators went in, ascending, as they were before the insertion.
+// For `block`, the paragraph just appended (left-to-right, left-aligned or justified, with no
+// objects but pictures): when the text after its last tab goes to an aligned stop and does not
+// fit there on the tab's line (or the stop lies past the edge), the lines before the tab's end
+// where they did at the text's width (line separators go in) and the block's lines may no
+// longer break, so that the tab's line runs past the edge. Returns the document positions where
+// separators went in, ascending, as they were before the insertion.
+// Qt aligns the text after a right or centre tab up to the next tab, across a line break: a tab
+// before each line break in `block` that follows a tab ends that text there (at the line's end,
+// it takes no room; nothing is drawn in it: its format has kTabSectionEndProperty). Returns the
+// positions where tabs went in, as letTabTextOverhang does.
+inline constexpr int kTabSectionEndProperty = QTextFormat::UserProperty + 40;
+std::vector<int> endTabTextAtLineBreaks(const QTextBlock& block);
+
 std::vector<int> letTabTextOverhang(QTextDocument& document, const QTextBlock& block,
                                     const TabReach& reach, const Units& units);
 

@@ -88,6 +88,27 @@ TEST(ParagraphRender, TabStopsOfEachKindAndLeaders) {
     EXPECT_NEAR(left->xMin, kLeftMargin + 144, 0.5);
     EXPECT_NEAR(right->xMax, kLeftMargin + 360, 0.5);
     EXPECT_NE(pdf.text().find("....."), std::string::npos) << pdf.text();
+
+    // Tabs on a later line land on the same stops as on the first, whatever the first line's
+    // indent (the stop at a hanging indent included).
+    rtf::ParagraphFormat indented = format, hanging = format;
+    indented.firstLineIndentTwips = 720;
+    hanging.leftIndentTwips = 1440;
+    hanging.firstLineIndentTwips = -1440;
+    const RenderedPdf lines(document({block(paragraph("a\tA1\tA2\nb\tB1\tB2", indented)),
+                                      block(paragraph("c\tC1\tC2\nd\tD1\tD2", hanging))}));
+    for (const char* word : {"A1", "B1", "C2", "D1"}) {
+        const auto found = lines.find(word);
+        ASSERT_TRUE(found) << lines.text();
+        EXPECT_NEAR(found->xMin, kLeftMargin + 144, 0.5) << word;
+    }
+    for (const char* word : {"A2", "B2", "D2"}) {
+        const auto found = lines.find(word);
+        ASSERT_TRUE(found) << lines.text();
+        EXPECT_NEAR(found->xMax, kLeftMargin + 360, 0.5) << word;
+    }
+    ASSERT_TRUE(lines.find("C1"));
+    EXPECT_NEAR(lines.find("C1")->xMin, kLeftMargin + 72, 0.5);  // at the hanging indent
 }
 
 TEST(ParagraphRender, SpacingAndExactLineHeight) {
