@@ -141,6 +141,8 @@ class Composer {
     void drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind);
     PlacementFrame sheetFrame(const PageRun& run, int paperPage, int column) const;
     FlowPage flowPage(const PageRun& run, int layoutPage) const;
+    // Whether "inside" is the right (and bottom) on the page numbered `pageNumber`.
+    bool insideReversed(const PageGeometry& geometry, int pageNumber) const;
     void drawShapes(QPainter& painter,
                     std::vector<std::pair<const rtf::Shape*, PlacementFrame>> list, bool behind);
 

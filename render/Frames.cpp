@@ -45,6 +45,7 @@ rtf::Shape sizedFrame(const rtf::Shape& frame, const QTextDocument& flow, int co
     const int height = f.heightTwips < 0   ? -f.heightTwips
                        : f.heightTwips > 0 ? std::max(f.heightTwips, textHeight)
                                            : textHeight;
+    if (f.dropCapType == 2) sized.leftTwips = -width - f.distanceXTwips;  // in the margin
     sized.rightTwips = sized.leftTwips + width;
     sized.bottomTwips = sized.topTwips + height;
     return sized;

@@ -88,7 +88,7 @@ void Composer::drawChrome(QPainter& painter, const PageRun& run, int paperPage, 
             const qreal blockTop = flow.document->documentLayout()->blockBoundingRect(block).top();
             const PlacementFrame frame{
                 QRectF(0, 0, units_.px(g.paperWidth), units_.px(g.paperHeight)), margin, margin,
-                y + blockTop};
+                y + blockTop, insideReversed(g, number)};
             shapes.push_back({anchor.shape, inAnchorsCell(frame, anchor)});
         }
         drawShapes(painter, shapes, true);

@@ -9,6 +9,10 @@
 
 namespace vellumor::render::compose {
 
+bool Composer::insideReversed(const PageGeometry& geometry, int pageNumber) const {
+    return (geometry.mirrorMargins || document_.facingPages) && pageNumber % 2 == 0;
+}
+
 void Composer::drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks,
                            const QRectF& box) {
     const int widthTwips = static_cast<int>(units_.twipsFromPx(box.width()));
@@ -39,6 +43,7 @@ PlacementFrame Composer::sheetFrame(const PageRun& run, int paperPage, int colum
                           units_.px(g.textHeight()));
     frame.column = QRectF(units_.px(g.marginLeft + g.columnLeft(column)), units_.px(g.marginTop),
                           units_.px(g.columnWidth()), units_.px(g.textHeight()));
+    frame.insideReversed = insideReversed(run.geometry, run.firstNumber + paperPage);
     return frame;
 }
 

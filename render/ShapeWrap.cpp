@@ -24,13 +24,15 @@ double wrapDistance(const rtf::Shape& shape, const char* name, long long fallbac
 }
 
 // The box's left and right edges in twips from the column's left edge: its \shpleft.. from
-// what it names, or its posh alignment.
+// what it names, or its posh alignment (inside and outside as on an odd page: the page is not
+// known while the flow is built).
 std::pair<double, double> boxAcross(const rtf::Shape& shape, int columnWidthTwips,
                                     int pageLeftTwips, int pageWidthTwips) {
     const double width = shape.rightTwips - shape.leftTwips;
     const bool fromPage = shape.horizontalFrom == rtf::Shape::From::Page;
     double left = (fromPage ? pageLeftTwips : 0) + shape.leftTwips;
-    const long long posh = shapeProperty(shape, "posh", 0);
+    long long posh = shapeProperty(shape, "posh", 0);
+    if (posh == 4 || posh == 5) posh = posh == 4 ? 1 : 3;
     if (posh >= 1 && posh <= 3) {
         const bool inPage = shapeProperty(shape, "posrelh", 2) == 1;
         const double areaLeft = inPage ? pageLeftTwips : 0;

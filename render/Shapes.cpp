@@ -186,8 +186,15 @@ QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Un
                      : shape.verticalFrom == From::Margin ? frame.margin.top()
                                                           : frame.paragraphTop;
     QRectF box(x0 + units.px(shape.leftTwips), y0 + units.px(shape.topTwips), width, height);
-    // posh / posv: aligned in the area posrelh / posrelv name instead of an offset.
-    const long long posh = shapeProperty(shape, "posh", 0), posv = shapeProperty(shape, "posv", 0);
+    // posh / posv: aligned in the area posrelh / posrelv name instead of an offset; inside and
+    // outside are the start or end side as the page's parity says.
+    const auto side = [&](long long pos) {
+        if (pos == 4) return frame.insideReversed ? 3 : 1;
+        if (pos == 5) return frame.insideReversed ? 1 : 3;
+        return static_cast<int>(pos);
+    };
+    const int posh = side(shapeProperty(shape, "posh", 0));
+    const int posv = side(shapeProperty(shape, "posv", 0));
     if (posh >= 1 && posh <= 3) {
         const long long rel = shapeProperty(shape, "posrelh", 2);
         const QRectF area = rel == 1 ? frame.page : rel == 0 ? frame.margin : frame.column;

@@ -35,13 +35,17 @@ qreal anchorOrigin(const QTextDocument& document, const ShapeAnchor& anchor);
 struct PlacementFrame {
     QRectF page, margin, column;
     qreal paragraphTop = 0;
+    // An even page of a document with mirror margins or facing pages: "inside" (the binding's
+    // side) is the right and the bottom, "outside" the left and the top.
+    bool insideReversed = false;
 };
 
 // The frame a drawing anchored in a table cell is placed in: its paragraph's top and the cell
 // as its column. `frame` has the row's top as paragraphTop and the flow's column.
 PlacementFrame inAnchorsCell(PlacementFrame frame, const ShapeAnchor& anchor);
 
-// The drawing's box on the page: its \shpleft.. from what it names, or its posh/posv alignment.
+// The drawing's box on the page: its \shpleft.. from what it names, or its posh/posv alignment
+// (left, centre, right, inside, outside; top, centre, bottom, inside, outside).
 QRectF placeShape(const rtf::Shape& shape, const PlacementFrame& frame, const Units& units);
 
 // A page of the flow as the drawings on its sheet see it: the sheet's page, margin and the

@@ -364,6 +364,7 @@ const ControlWordInfo kWords[] = {
     {"dfrmtxtx", K::Value, 0, Op::DfrmTxtX},
     {"dfrmtxty", K::Value, 0, Op::DfrmTxtY},
     {"dropcapli", K::Value, 0, Op::DropCapLi},
+    {"dropcapt", K::Value, 1, Op::DropCapT},
     {"keep", K::Toggle, 1, Op::Keep},
     {"keepn", K::Toggle, 1, Op::KeepN},
     {"pagebb", K::Toggle, 1, Op::PageBb},

@@ -95,6 +95,8 @@ struct ParagraphFrame {
     int wrap = 2;  // as Shape::wrap: \nowrap 1 (above and below), around 2, \overlay 3 ...
     int distanceXTwips = 0, distanceYTwips = 0;  // \dxfrtext, \dfrmtxtx, \dfrmtxty
     int dropCapLines = 0;                        // \dropcapli
+    int dropCapType = 0;  // \dropcapt: 1 in the text, 2 in the margin (left of the text)
+    bool dropCap() const { return dropCapLines > 0 || dropCapType > 0; }
     friend bool operator==(const ParagraphFrame&, const ParagraphFrame&) = default;
 };
 

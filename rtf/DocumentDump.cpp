@@ -263,10 +263,11 @@ class Dumper {
         if (s.behindText) text += " behind";
         if (s.wrapSides != 0) text += " sides=" + std::to_string(s.wrapSides);
         if (s.frame)
-            text +=
-                " frame=" + std::to_string(s.frame->widthTwips) + "x" +
-                std::to_string(s.frame->heightTwips) +
-                (s.frame->dropCapLines ? " dropcap=" + std::to_string(s.frame->dropCapLines) : "");
+            text += " frame=" + std::to_string(s.frame->widthTwips) + "x" +
+                    std::to_string(s.frame->heightTwips) +
+                    (s.frame->dropCap() ? " dropcap=" + std::to_string(s.frame->dropCapLines) +
+                                              "/" + std::to_string(s.frame->dropCapType)
+                                        : "");
         for (const auto& [name, value] : s.properties)
             text += " " + name + "=" + quote(value.substr(0, 40));
         line(indent, text);

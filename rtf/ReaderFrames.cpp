@@ -33,25 +33,35 @@ Shape frameShape(const ParagraphFrame& frame) {
         shape.verticalFrom = Shape::From::Paragraph;
         shape.topTwips = 0;
     }
+    shape.wrap = frame.wrap;
+    if (frame.dropCap()) {
+        // A dropped capital starts the paragraph after it: at its top, at the column's start
+        // (in the text) or just left of it (in the margin, where the renderer moves it once
+        // its width is known); text goes beside it only in the text.
+        shape.horizontalFrom = Shape::From::Column;
+        shape.leftTwips = 0;
+        if (frame.verticalFrom != From::Paragraph) shape.topTwips = 0;
+        shape.verticalFrom = Shape::From::Paragraph;
+        shape.wrap = frame.dropCapType == 2 ? 3 : 2;
+        shape.wrapSides = 2;
+    }
     shape.rightTwips = shape.leftTwips + std::max(0, frame.widthTwips);
     shape.bottomTwips = shape.topTwips + std::abs(frame.heightTwips);
-    shape.wrap = frame.wrap;
     auto& p = shape.properties;
     p["shapeType"] = "202";
     p["fLine"] = p["fFilled"] = "0";
     p["dxTextLeft"] = p["dxTextRight"] = p["dyTextTop"] = p["dyTextBottom"] = "0";
     p["dxWrapDistLeft"] = p["dxWrapDistRight"] = std::to_string(frame.distanceXTwips * kEmuPerTwip);
     p["dyWrapDistTop"] = p["dyWrapDistBottom"] = std::to_string(frame.distanceYTwips * kEmuPerTwip);
-    // Named places as the drawing alignments: inside as left (top), outside as right (bottom),
-    // which is where they fall on odd pages.
-    if (frame.alignX > 0) {
-        p["posh"] = std::to_string(frame.alignX == 4 ? 1 : frame.alignX == 5 ? 3 : frame.alignX);
+    // Named places as the drawing alignments, which number them alike (inside 4, outside 5).
+    if (frame.alignX > 0 && !frame.dropCap()) {
+        p["posh"] = std::to_string(frame.alignX);
         p["posrelh"] = frame.horizontalFrom == From::Margin ? "0"
                        : frame.horizontalFrom == From::Page ? "1"
                                                             : "2";
     }
-    if (frame.alignY > 0 && frame.alignY < 6) {
-        p["posv"] = std::to_string(frame.alignY == 4 ? 1 : frame.alignY == 5 ? 3 : frame.alignY);
+    if (frame.alignY > 0 && frame.alignY < 6 && !frame.dropCap()) {
+        p["posv"] = std::to_string(frame.alignY);
         p["posrelv"] = frame.verticalFrom == From::Page ? "1" : "0";
     }
     return shape;
@@ -77,6 +87,7 @@ bool Reader::applyFrameWord(const ControlWordInfo& info, int p) {
         case Op::PvPg: frame.verticalFrom = From::Page; break;
         case Op::PvPara: frame.verticalFrom = From::Paragraph; break;
         case Op::DropCapLi: frame.dropCapLines = clampW(p, 0, 10); break;
+        case Op::DropCapT: frame.dropCapType = clampW(p, 0, 2); break;
         default: positions = false; break;
     }
     if (positions) {

@@ -488,6 +488,9 @@ TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
         "\\pard\\phmrg\\pvpara\\posy0\\absh-1440\\nowrap Tall\\par"
         "\\pard Below\\par"
         "\\pard\\phmrg\\pvmrg\\posxc\\posyb Centred\\par"
+        // Dropped capitals: in the text the paragraph after it goes beside it; in the margin it
+        // stands left of the text, which keeps its place.
+        "\\pard\\dropcapli2\\dropcapt2\\dxfrtext72{\\fs72 M}\\par\\pard argin\\par"
         "\\pard\\dropcapli3\\dropcapt1\\phcol\\pvpara\\posx0\\posy0\\absh-900{\\fs96 D}\\par"
         "\\pard rop capital\\par";
     const RenderedPdf pdf = print(page(body,
@@ -515,7 +518,14 @@ TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
     EXPECT_NEAR(centred.yMax, 720, 3);
     EXPECT_NEAR(find("Logo").xMin, 612 - 100, 1);
     EXPECT_NEAR(find("Heading").yMin, 36, 1);  // the header's frame does not push its text
-    EXPECT_TRUE(pdf.find("D") && pdf.find("rop"));
+    const Word dropped = find("D"), beside = find("rop"), inMargin = find("M"),
+               after = find("argin");
+    EXPECT_NEAR(dropped.xMin, 72, 1);
+    EXPECT_GT(beside.xMin, dropped.xMax - 1);
+    EXPECT_NEAR(beside.yMin, dropped.yMin, 1);
+    EXPECT_NEAR(inMargin.xMax, 72 - 3.6, 2);  // its width and gap left of the text
+    EXPECT_NEAR(after.xMin, 72, 1);
+    EXPECT_NEAR(after.yMin, inMargin.yMin, 1);
 
     // Page-placed frames with no body text between them stay on the page they were written on.
     const RenderedPdf paged =
@@ -524,6 +534,28 @@ TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
     ASSERT_TRUE(paged.find("One") && paged.find("Two"));
     EXPECT_EQ(paged.find("One")->page, 1);
     EXPECT_EQ(paged.find("Two")->page, 2);
+
+    // Inside and outside: left and top on odd pages, right and bottom on even ones of a
+    // document with mirror margins (whose even pages also swap the margins).
+    const std::string sides =
+        "\\pard\\phmrg\\pvmrg\\posxi\\posyin\\absw1440 In\\par"
+        "\\pard\\phmrg\\pvmrg\\posxo\\posyout\\absw1440 Out\\par\\pard Body";
+    const RenderedPdf mirrored =
+        print(page(sides + "\\page " + sides + "\\par", "\\margmirror\\margr2880"));
+    const auto on = [&](const char* word, int pageNumber) {
+        for (const Word& w : mirrored.words())
+            if (w.text == word && w.page == pageNumber) return w;
+        ADD_FAILURE() << word << " on page " << pageNumber;
+        return Word{};
+    };
+    EXPECT_NEAR(on("In", 1).xMin, 72, 1);
+    EXPECT_NEAR(on("In", 1).yMin, 72, 1);
+    EXPECT_NEAR(on("Out", 1).xMin, 612 - 144 - 72, 1);
+    EXPECT_NEAR(on("Out", 1).yMax, 720, 3);
+    EXPECT_NEAR(on("In", 2).xMin, 612 - 72 - 72, 1);
+    EXPECT_NEAR(on("In", 2).yMax, 720, 3);
+    EXPECT_NEAR(on("Out", 2).xMin, 144, 1);
+    EXPECT_NEAR(on("Out", 2).yMin, 72, 1);
 }
 
 }  // namespace
