@@ -55,7 +55,7 @@ enum class Op : std::uint16_t {
     OutlineLevel, InTbl, Itap, Ls, Ilvl, ContextualSpace,
     // paragraph frames
     AbsW, AbsH, PosX, PosY, PosXAlign, PosYAlign, PhMrg, PhPg, PhCol, PvMrg, PvPg, PvPara,
-    FrameWrap, DxFrText, DfrmTxtX, DfrmTxtY, DropCapLi, DropCapT,
+    FrameWrap, DxFrText, DfrmTxtX, DfrmTxtY, DropCapLi, DropCapT, TablePosition, TableFromText,
     // lists
     ListId, LfoLevel, LevelNfc, LevelStartAt, LevelFollow, LevelJc, LevelLegal, ListOverrideStartAt, PnLvlBody,
     PnLvlBlt, PnLvl, PnLvlCont, PnDec, PnUcRm, PnLcRm, PnUcLtr, PnLcLtr, PnStart, PnF,

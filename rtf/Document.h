@@ -252,6 +252,10 @@ struct TableRow {
     BorderLine insideVertical;
     // \trspd* (with \trspdf*3): room around every cell of the row, inside the cell's boundaries.
     int spacingLeftTwips = 0, spacingTopTwips = 0, spacingRightTwips = 0, spacingBottomTwips = 0;
+    // \tposx, \tphpg, \tpvpara ...: the table floats at a place as a frame does (`positioned`);
+    // \tdfrmtxtLeft, Top, Right, Bottom are its gaps to the text around it.
+    ParagraphFrame position;
+    int fromTextTwips[4] = {0, 0, 0, 0};
 };
 
 // A row has the cells the writer closed with \cell; their formats come from the row's \cellx

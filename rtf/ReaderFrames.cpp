@@ -69,11 +69,10 @@ Shape frameShape(const ParagraphFrame& frame) {
 
 }  // namespace
 
-bool Reader::applyFrameWord(const ControlWordInfo& info, int p) {
-    ParagraphFrame& frame = st().para.frame;
+// The words that place a frame (size, position, reference). False for any other word.
+bool Reader::setFramePlace(ParagraphFrame& frame, Op op, int p) {
     using From = ParagraphFrame::From;
-    bool positions = true;
-    switch (info.op) {
+    switch (op) {
         case Op::AbsW: frame.widthTwips = clampW(p, 0, kMaxTwips); break;
         case Op::AbsH: frame.heightTwips = clampTwipsW(p); break;
         case Op::PosX: frame.xTwips = clampTwipsW(p), frame.alignX = 0; break;
@@ -88,12 +87,15 @@ bool Reader::applyFrameWord(const ControlWordInfo& info, int p) {
         case Op::PvPara: frame.verticalFrom = From::Paragraph; break;
         case Op::DropCapLi: frame.dropCapLines = clampW(p, 0, 10); break;
         case Op::DropCapT: frame.dropCapType = clampW(p, 0, 2); break;
-        default: positions = false; break;
+        default: return false;
     }
-    if (positions) {
-        frame.positioned = true;
-        return true;
-    }
+    frame.positioned = true;
+    return true;
+}
+
+bool Reader::applyFrameWord(const ControlWordInfo& info, int p) {
+    ParagraphFrame& frame = st().para.frame;
+    if (setFramePlace(frame, info.op, p)) return true;
     switch (info.op) {
         case Op::FrameWrap: frame.wrap = p; return true;
         case Op::DxFrText:
@@ -105,6 +107,43 @@ bool Reader::applyFrameWord(const ControlWordInfo& info, int p) {
     }
 }
 
+// A row's position words are the paragraph frame's with a leading t; \tdfrmtxt* its gaps.
+bool Reader::applyRowPositionWord(const ControlWordInfo& info, int p) {
+    TableRow& row = st().row.props;
+    if (info.op == Op::TableFromText) {
+        const std::string_view side = info.name.substr(std::string_view("tdfrmtxt").size());
+        const int index = side == "Left" ? 0 : side == "Top" ? 1 : side == "Right" ? 2 : 3;
+        row.fromTextTwips[index] = clampW(p, 0, kMaxTwips);
+        return true;
+    }
+    if (info.op != Op::TablePosition) return false;
+    if (const ControlWordInfo* twin = findControlWord(info.name.substr(1)))
+        setFramePlace(row.position, twin->op, p);
+    return true;
+}
+
+// A table at the story's outer level whose first row (or a cell paragraph) carries a position
+// floats as a frame does, waiting with the frames for the paragraph that anchors it. False: it
+// stays in the flow (nested, or in a note or text box).
+bool Reader::floatTable(Story& story, Table& table, const ParagraphFrame& cellFrame) {
+    const bool honoured =
+        story.kind == Story::Kind::Body || story.kind == Story::Kind::HeaderFooter;
+    if (!honoured || table.nestingLevel != 1 || table.rows.empty()) return false;
+    const TableRow& first = table.rows.front();
+    const ParagraphFrame& frame = first.position.positioned ? first.position : cellFrame;
+    if (!frame.positioned) return false;
+    Shape shape = frameShape(frame);
+    if (first.position.positioned) {
+        const char* gaps[4] = {"dxWrapDistLeft", "dyWrapDistTop", "dxWrapDistRight",
+                               "dyWrapDistBottom"};
+        for (int i = 0; i < 4; ++i)
+            shape.properties[gaps[i]] = std::to_string(first.fromTextTwips[i] * kEmuPerTwip);
+    }
+    shape.text.push_back(Block{std::move(table)});
+    story.pendingFrames.push_back(std::move(shape));
+    return true;
+}
+
 // A frame paragraph joins the box before it when their frames match, or starts a new box. Frames
 // are honoured in the body and in headers and footers, outside tables; elsewhere the paragraph
 // stays in the text.
@@ -113,6 +152,10 @@ bool Reader::collectFrameParagraph(Story& story, Paragraph& paragraph, int level
     paragraph.format.frame = ParagraphFrame{};
     const bool honoured =
         story.kind == Story::Kind::Body || story.kind == Story::Kind::HeaderFooter;
+    if (level == 1 && frame.positioned) {
+        ensureLevel(story, 1);
+        if (!story.levels[1].cellFrame.positioned) story.levels[1].cellFrame = frame;
+    }
     if (!frame.positioned || !honoured || level > 0) {
         if (!story.pendingFrames.empty()) {
             if (level == 0) {

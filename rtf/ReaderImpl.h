@@ -216,6 +216,7 @@ struct Level {
     Table table;
     std::vector<TableCell> rowCells;
     std::vector<Block> blocks;  // level 0: the story's blocks; others: the open cell's blocks
+    ParagraphFrame cellFrame;   // the first frame met in the table's cell paragraphs
 };
 
 struct Story {
@@ -326,6 +327,9 @@ class Reader {
     bool applyParagraphWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyBorderWord(const ControlWordInfo& info, bool on, int p, std::size_t offset);
     bool applyFrameWord(const ControlWordInfo& info, int p);
+    bool setFramePlace(ParagraphFrame& frame, Op op, int p);
+    bool applyRowPositionWord(const ControlWordInfo& info, int p);
+    bool floatTable(Story& story, Table& table, const ParagraphFrame& cellFrame);
     bool collectFrameParagraph(Story& story, Paragraph& paragraph, int level);
     void flushFrames(Story& story);
     void flushFramesBeforeBreak(std::size_t offset);

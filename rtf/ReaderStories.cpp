@@ -112,6 +112,7 @@ void Reader::finishParagraph(bool force, std::size_t offset) {
     if (&story == &stories_[0]) lastTextFormat_.reset();
     paragraph.marker = markerFor(paragraph);
     const int level = paragraphLevel();
+    if (level == 0) closeLevelsAbove(story, 0, offset);  // a floating table waits for it too
     if (collectFrameParagraph(story, paragraph, level)) {
         afterShpPict_ = false;
         return;

@@ -81,9 +81,11 @@ void Reader::closeLevelsAbove(Story& s, int level, std::size_t offset) {
             top.table.rows.push_back(std::move(row));
         }
         Table table = std::move(top.table);
+        const ParagraphFrame cellFrame = top.cellFrame;
         table.nestingLevel = static_cast<int>(s.levels.size()) - 1;
         s.levels.pop_back();
-        if (!table.rows.empty()) s.levels.back().blocks.push_back(Block{std::move(table)});
+        if (!table.rows.empty() && !floatTable(s, table, cellFrame))
+            s.levels.back().blocks.push_back(Block{std::move(table)});
     }
 }
 
@@ -104,6 +106,8 @@ void Reader::endCell(int level, std::size_t offset) {
         story.para = Paragraph{};
         paragraph.format = resolvedParagraphFormat();
         paragraph.marker = markerFor(paragraph);
+        if (level == 1 && !lv.cellFrame.positioned) lv.cellFrame = paragraph.format.frame;
+        paragraph.format.frame = ParagraphFrame{};
         lv.blocks.push_back(Block{std::move(paragraph)});
     }
     if (lv.rowCells.size() >= kMaxCellsPerRow) {
@@ -142,6 +146,14 @@ void Reader::endRow(int level, std::size_t offset) {
             i < defCells.size() ? defCells[i] : formatBeyondDefinitions(defCells);
     row.cells = std::move(lv.rowCells);
     lv.rowCells.clear();
+    if (level == 1 && !lv.table.rows.empty() && lv.table.rows.back().position != row.position) {
+        // A row placed elsewhere than the one before starts a table of its own.
+        Table earlier = std::move(lv.table);
+        lv.table = Table{};
+        if (!floatTable(story, earlier, lv.cellFrame))
+            story.levels[0].blocks.push_back(Block{std::move(earlier)});
+        lv.cellFrame = ParagraphFrame{};
+    }
     lv.table.rows.push_back(std::move(row));
 }
 
@@ -179,7 +191,7 @@ bool Reader::applyTableWord(const ControlWordInfo& info, bool on, int p, std::si
         case Op::TrPaddR: s.row.props.paddingRightTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::TrPaddT: s.row.props.paddingTopTwips = clampW(p, 0, kMaxTwips); return true;
         case Op::TrPaddB: s.row.props.paddingBottomTwips = clampW(p, 0, kMaxTwips); return true;
-        default: return false;
+        default: return applyRowPositionWord(info, p);
     }
 }
 

@@ -556,6 +556,19 @@ TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
     EXPECT_NEAR(on("In", 2).yMax, 720, 3);
     EXPECT_NEAR(on("Out", 2).xMin, 144, 1);
     EXPECT_NEAR(on("Out", 2).yMin, 72, 1);
+
+    // Tables whose rows carry a position float there as frames do, taking no room in the flow.
+    const RenderedPdf tables =
+        print(page("\\trowd\\tphmrg\\tpvpara\\tposxr\\tposy0\\tdfrmtxtLeft180\\cellx1440"
+                   "\\pard\\intbl Cell\\cell\\row\\pard Beside\\par"
+                   "\\trowd\\tphpg\\tpvpg\\tposx1440\\tposy10080\\cellx2000"
+                   "\\pard\\intbl Placed\\cell\\row\\pard Last\\par"));
+    ASSERT_TRUE(tables.find("Cell") && tables.find("Beside") && tables.find("Placed"));
+    EXPECT_NEAR(tables.find("Cell")->xMin, 540 - 72, 1);
+    EXPECT_NEAR(tables.find("Cell")->yMin, tables.find("Beside")->yMin, 1);
+    EXPECT_NEAR(tables.find("Placed")->xMin, 72, 1);
+    EXPECT_NEAR(tables.find("Placed")->yMin, 504, 1);
+    EXPECT_NEAR(tables.find("Last")->yMin - tables.find("Beside")->yMin, 13.8, 1);
 }
 
 }  // namespace
