@@ -137,7 +137,8 @@ class Composer {
     void drawChrome(QPainter& painter, const PageRun& run, int paperPage, int number);
     Flow& cachedChrome(const std::vector<rtf::Block>& blocks, int widthTwips, int number);
     bool startPage(QPainter& painter, const PageGeometry& geometry, bool& firstPage);
-    void drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks, const QRectF& box);
+    void drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks, const QRectF& box,
+                     const PlacementFrame& around);
     void drawBodyShapes(QPainter& painter, const PageRun& run, int paperPage, bool behind);
     PlacementFrame sheetFrame(const PageRun& run, int paperPage, int column) const;
     FlowPage flowPage(const PageRun& run, int layoutPage) const;
@@ -157,6 +158,9 @@ class Composer {
     int footnotes_ = 0, endnoteCount_ = 0;
     int totalPages_ = 0;
     std::map<std::pair<const void*, int>, Flow> chromeCache_;
+    // Text boxes in text boxes: past this depth their own drawings are left out.
+    static constexpr int kMaxTextBoxDepth = 4;
+    int textBoxDepth_ = 0;
 };
 
 }  // namespace vellumor::render::compose

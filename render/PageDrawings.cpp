@@ -2,6 +2,7 @@
 // laid out inside their box.
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
+#include <QTextBlock>
 
 #include <algorithm>
 
@@ -13,11 +14,27 @@ bool Composer::insideReversed(const PageGeometry& geometry, int pageNumber) cons
     return (geometry.mirrorMargins || document_.facingPages) && pageNumber % 2 == 0;
 }
 
+// Frames and drawings written in the box stand in it: the box is their margin and column.
 void Composer::drawTextBox(QPainter& painter, const std::vector<rtf::Block>& blocks,
-                           const QRectF& box) {
+                           const QRectF& box, const PlacementFrame& around) {
     const int widthTwips = static_cast<int>(units_.twipsFromPx(box.width()));
     Flow flow = buildChrome(blocks, widthTwips, std::nullopt);
+    std::vector<std::pair<const rtf::Shape*, PlacementFrame>> shapes;
+    if (textBoxDepth_ < kMaxTextBoxDepth) {
+        for (const ShapeAnchor& anchor : flow.context->shapes) {
+            const QTextBlock block = flow.document->findBlock(anchor.blockPosition);
+            PlacementFrame frame = around;
+            frame.margin = frame.column = box;
+            frame.paragraphTop =
+                box.top() + flow.document->documentLayout()->blockBoundingRect(block).top();
+            shapes.push_back({anchor.shape, frame});
+        }
+    }
+    ++textBoxDepth_;
+    drawShapes(painter, shapes, true);
     drawFlow(painter, flow, box.topLeft(), 0, box.width());
+    drawShapes(painter, shapes, false);
+    --textBoxDepth_;
 }
 
 void Composer::drawShapes(QPainter& painter,
@@ -26,12 +43,14 @@ void Composer::drawShapes(QPainter& painter,
     std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
         return a.first->zOrder < b.first->zOrder;
     });
-    const TextBoxPainter text = [&](const std::vector<rtf::Block>& blocks, const QRectF& box) {
-        drawTextBox(painter, blocks, box);
-    };
-    for (const auto& [shape, frame] : list)
-        if (shape->behindText == behind)
-            paintShape(painter, *shape, placeShape(*shape, frame, units_), units_, text);
+    for (const auto& [shape, frame] : list) {
+        if (shape->behindText != behind) continue;
+        const TextBoxPainter text = [&, around = frame](const std::vector<rtf::Block>& blocks,
+                                                        const QRectF& box) {
+            drawTextBox(painter, blocks, box, around);
+        };
+        paintShape(painter, *shape, placeShape(*shape, frame, units_), units_, text);
+    }
 }
 
 // The page, margin and column a body drawing is placed in on a sheet (device pixels).

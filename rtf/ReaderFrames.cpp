@@ -124,11 +124,10 @@ bool Reader::applyRowPositionWord(const ControlWordInfo& info, int p) {
 
 // A table at the story's outer level whose first row (or a cell paragraph) carries a position
 // floats as a frame does, waiting with the frames for the paragraph that anchors it. False: it
-// stays in the flow (nested, or in a note or text box).
+// stays in the flow (nested, or in a note).
 bool Reader::floatTable(Story& story, Table& table, const ParagraphFrame& cellFrame) {
-    const bool honoured =
-        story.kind == Story::Kind::Body || story.kind == Story::Kind::HeaderFooter;
-    if (!honoured || table.nestingLevel != 1 || table.rows.empty()) return false;
+    if (story.kind == Story::Kind::Note || table.nestingLevel != 1 || table.rows.empty())
+        return false;
     const TableRow& first = table.rows.front();
     const ParagraphFrame& frame = first.position.positioned ? first.position : cellFrame;
     if (!frame.positioned) return false;
@@ -145,13 +144,12 @@ bool Reader::floatTable(Story& story, Table& table, const ParagraphFrame& cellFr
 }
 
 // A frame paragraph joins the box before it when their frames match, or starts a new box. Frames
-// are honoured in the body and in headers and footers, outside tables; elsewhere the paragraph
-// stays in the text.
+// are honoured in the body, headers, footers and text boxes, outside tables; in notes the
+// paragraph stays in the text.
 bool Reader::collectFrameParagraph(Story& story, Paragraph& paragraph, int level) {
     ParagraphFrame frame = paragraph.format.frame;
     paragraph.format.frame = ParagraphFrame{};
-    const bool honoured =
-        story.kind == Story::Kind::Body || story.kind == Story::Kind::HeaderFooter;
+    const bool honoured = story.kind != Story::Kind::Note;
     if (level == 1 && frame.positioned) {
         ensureLevel(story, 1);
         if (!story.levels[1].cellFrame.positioned) story.levels[1].cellFrame = frame;

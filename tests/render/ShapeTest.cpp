@@ -557,18 +557,26 @@ TEST(ShapeRender, FramesStandWhereTheirPositionSaysAndTheFlowGoesOn) {
     EXPECT_NEAR(on("Out", 2).xMin, 144, 1);
     EXPECT_NEAR(on("Out", 2).yMin, 72, 1);
 
-    // Tables whose rows carry a position float there as frames do, taking no room in the flow.
+    // Tables whose rows carry a position float there as frames do, taking no room in the flow;
+    // a frame in a text box is placed in the box (its margin, inside the box's text margins).
     const RenderedPdf tables =
         print(page("\\trowd\\tphmrg\\tpvpara\\tposxr\\tposy0\\tdfrmtxtLeft180\\cellx1440"
                    "\\pard\\intbl Cell\\cell\\row\\pard Beside\\par"
                    "\\trowd\\tphpg\\tpvpg\\tposx1440\\tposy10080\\cellx2000"
-                   "\\pard\\intbl Placed\\cell\\row\\pard Last\\par"));
+                   "\\pard\\intbl Placed\\cell\\row\\pard Last\\par" +
+                   shape("\\shpleft0\\shptop0\\shpright4320\\shpbottom2880\\shpwr3",
+                         prop("shapeType", "202") + prop("fLine", "0"),
+                         "{\\shptxt \\pard\\phmrg\\pvmrg\\posxr\\posyb\\absw720 Corner\\par}") +
+                   "\\par"));
     ASSERT_TRUE(tables.find("Cell") && tables.find("Beside") && tables.find("Placed"));
     EXPECT_NEAR(tables.find("Cell")->xMin, 540 - 72, 1);
     EXPECT_NEAR(tables.find("Cell")->yMin, tables.find("Beside")->yMin, 1);
     EXPECT_NEAR(tables.find("Placed")->xMin, 72, 1);
     EXPECT_NEAR(tables.find("Placed")->yMin, 504, 1);
     EXPECT_NEAR(tables.find("Last")->yMin - tables.find("Beside")->yMin, 13.8, 1);
+    ASSERT_TRUE(tables.find("Corner"));
+    EXPECT_NEAR(tables.find("Corner")->xMin, 72 + 216 - 7.2 - 36, 1);
+    EXPECT_NEAR(tables.find("Corner")->yMax, tables.find("Last")->yMax + 144 - 3.6, 2);
 }
 
 }  // namespace
