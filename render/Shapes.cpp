@@ -128,7 +128,9 @@ void anchorShapes(QTextCursor& cursor, const std::vector<rtf::Shape>& shapes, in
             placed = &context.sizedFrames.back();
         }
         const rtf::Shape& shape = *placed;
-        ShapeAnchor anchor{placed, cursor.block().position()};
+        ShapeAnchor anchor;
+        anchor.shape = placed;
+        anchor.blockPosition = cursor.block().position();
         const bool wraps = context.shapesPushText && !shape.behindText;
         if (!inBody && wraps && shape.verticalFrom == rtf::Shape::From::Paragraph) {
             // In a table cell the text runs beside it, from the paragraph's first line.
