@@ -104,7 +104,8 @@ std::vector<int> letTabTextOverhang(QTextDocument& document, const QTextBlock& b
     const QTextLine tabLine = layout.lineForTextPosition(tab);
     if (!tabLine.isValid()) return {};
     const qreal start = units.scaledFromPx(tabLine.cursorToX(tab) - tabLine.x());
-    const QTextOption::Tab* stop = stopAfter(block.blockFormat().tabPositions(), start);
+    const QList<QTextOption::Tab> stops = block.blockFormat().tabPositions();  // `stop` points here
+    const QTextOption::Tab* stop = stopAfter(stops, start);
     if (!stop || !isAligned(*stop)) return {};
     const bool fits = layout.lineForTextPosition(end - 1).lineNumber() == tabLine.lineNumber();
     if (fits && !reach.pulledIn) return {};
